@@ -1,0 +1,40 @@
+# Entry points over the CMake presets. Each target first installs whatever
+# Debian packages are missing (tools/install-deps).
+
+JOBS ?= $(shell nproc)
+PORT ?= /dev/ttyUSB0
+BAUD ?= 38400
+XTAL_KHZ ?= 12000
+RUN_ARGS ?=
+
+FIRMWARE_DIR := build/firmware
+HOST_DIR := build/host
+
+.PHONY: all deps firmware sim run test flash clean
+
+all: firmware sim
+
+deps:
+	@tools/install-deps
+
+firmware: deps
+	cmake --preset firmware >/dev/null
+	cmake --build $(FIRMWARE_DIR) -j $(JOBS)
+
+sim: deps
+	cmake --preset host >/dev/null
+	cmake --build $(HOST_DIR) -j $(JOBS)
+
+run: firmware sim
+	$(HOST_DIR)/sim/lpc2148-sim $(RUN_ARGS) $(FIRMWARE_DIR)/program.elf
+
+test: firmware sim
+	ctest --preset host -j $(JOBS)
+
+# In-system programming over the boot loader's serial port: hold P0.14 low
+# at reset, or let lpc21isp drive DTR/RTS with -control.
+flash: firmware
+	lpc21isp -control $(FIRMWARE_DIR)/program.hex $(PORT) $(BAUD) $(XTAL_KHZ)
+
+clean:
+	rm -rf build
