@@ -1,0 +1,90 @@
+#include "gpio.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+
+namespace {
+
+// Each port's registers, as offsets inside its 0x10-byte window.
+enum GpioRegister : std::uint32_t {
+    IOPIN = 0x0,   // pin levels; a write loads the output latch
+    IOSET = 0x4,   // write: 1 bits set latch bits; read: the latch
+    IODIR = 0x8,   // 1: output
+    IOCLR = 0xC,   // write only: 1 bits clear latch bits
+};
+
+constexpr std::uint32_t kPortStride = 0x10;
+
+void check_pin(int port, int pin)
+{
+    if (port < 0 || port >= Gpio::kPorts || pin < 0 || pin >= Gpio::kPinsPerPort)
+        throw std::out_of_range("no pin P" + std::to_string(port) + "." + std::to_string(pin));
+}
+
+} // namespace
+
+bool Gpio::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
+{
+    value = 0;
+    const std::uint32_t port = offset / kPortStride;
+    if (width != 32 || port >= kPorts)
+        return false;
+    const Port& p = ports_[port];
+    switch (offset % kPortStride) {
+    case IOPIN: value = p.levels(); return true;
+    case IOSET: value = p.latch; return true;
+    case IODIR: value = p.dir; return true;
+    default: return false;   // IOCLR is write-only; other offsets are not registers
+    }
+}
+
+bool Gpio::write(std::uint32_t offset, unsigned width, std::uint32_t value)
+{
+    const std::uint32_t port = offset / kPortStride;
+    if (width != 32 || port >= kPorts)
+        return false;
+    switch (offset % kPortStride) {
+    case IOPIN: update(port, [value](Port& p) { p.latch = value; }); return true;
+    case IOSET: update(port, [value](Port& p) { p.latch |= value; }); return true;
+    case IODIR: update(port, [value](Port& p) { p.dir = value; }); return true;
+    case IOCLR: update(port, [value](Port& p) { p.latch &= ~value; }); return true;
+    default: return false;
+    }
+}
+
+bool Gpio::pin_level(int port, int pin) const
+{
+    check_pin(port, pin);
+    return (ports_[port].levels() >> pin) & 1u;
+}
+
+void Gpio::drive_external(int port, int pin, bool level)
+{
+    check_pin(port, pin);
+    const std::uint32_t bit = 1u << pin;
+    update(port, [bit, level](Port& p) { p.external = level ? p.external | bit : p.external & ~bit; });
+}
+
+void Gpio::on_pin_change(int port, int pin, PinListener listener)
+{
+    check_pin(port, pin);
+    listeners_[port][pin].push_back(std::move(listener));
+}
+
+void Gpio::update(int port, const std::function<void(Port&)>& change)
+{
+    Port& p = ports_[port];
+    const std::uint32_t before = p.levels();
+    change(p);
+    const std::uint32_t after = p.levels();
+    for (std::uint32_t changed = before ^ after; changed != 0; changed &= changed - 1) {
+        const int pin = __builtin_ctz(changed);
+        const bool level = (after >> pin) & 1u;
+        for (auto& listener : listeners_[port][pin])
+            listener(level);
+    }
+}
+
+} // namespace sim

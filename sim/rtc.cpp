@@ -1,0 +1,180 @@
+#include "rtc.h"
+
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+// Register offsets from the RTC base, as in the user manual.
+enum RtcRegister : std::uint32_t {
+    ILR = 0x00, CTC = 0x04, CCR = 0x08, CIIR = 0x0C, AMR = 0x10,
+    CTIME0 = 0x14, CTIME1 = 0x18, CTIME2 = 0x1C,
+    SEC = 0x20, MIN = 0x24, HOUR = 0x28, DOM = 0x2C, DOW = 0x30, DOY = 0x34,
+    MONTH = 0x38, YEAR = 0x3C,
+    ALSEC = 0x60, ALMIN = 0x64, ALHOUR = 0x68, ALDOM = 0x6C, ALDOW = 0x70,
+    ALDOY = 0x74, ALMON = 0x78, ALYEAR = 0x7C,
+    PREINT = 0x80, PREFRAC = 0x84,
+};
+
+constexpr std::uint8_t kSecMask = 0x3F;    // 6 bits
+constexpr std::uint8_t kMinMask = 0x3F;    // 6 bits
+constexpr std::uint8_t kHourMask = 0x1F;   // 5 bits
+constexpr std::uint8_t kCcrWritable = Rtc::kClkEn | Rtc::kCtcRst | Rtc::kClkSrc;
+constexpr std::uint32_t kSecondsPerDay = 24 * 60 * 60;
+
+bool in_range(std::uint8_t sec, std::uint8_t min, std::uint8_t hour)
+{
+    return sec < 60 && min < 60 && hour < 24;
+}
+
+// One 1 Hz tick. A counter loaded with a value beyond its range (the fields
+// are wider than the range) carries on its next tick.
+template <typename C> void tick(C& c)
+{
+    if (++c.sec < 60)
+        return;
+    c.sec = 0;
+    if (++c.min < 60)
+        return;
+    c.min = 0;
+    if (++c.hour < 24)
+        return;
+    c.hour = 0;
+    ++c.days;
+}
+
+template <typename C> void advance_seconds(C& c, std::uint64_t seconds)
+{
+    for (; seconds > 0 && !in_range(c.sec, c.min, c.hour); --seconds)
+        tick(c);
+    if (seconds == 0)
+        return;
+    const std::uint64_t of_day = c.hour * 3600u + c.min * 60u + c.sec + seconds;
+    c.days += static_cast<std::uint32_t>(of_day / kSecondsPerDay);
+    const std::uint32_t rest = static_cast<std::uint32_t>(of_day % kSecondsPerDay);
+    c.hour = static_cast<std::uint8_t>(rest / 3600);
+    c.min = static_cast<std::uint8_t>(rest / 60 % 60);
+    c.sec = static_cast<std::uint8_t>(rest % 60);
+}
+
+} // namespace
+
+Rtc::Rtc(TimeBase& time) : time_(time), anchor_ticks_(oscillator_ticks(time.now())) {}
+
+std::uint64_t Rtc::oscillator_ticks(Cycles at) const
+{
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(at) * kOscillatorHz;
+    return static_cast<std::uint64_t>(scaled / time_.hz());
+}
+
+bool Rtc::counting() const
+{
+    return (ccr_ & kClkEn) && (ccr_ & kClkSrc) && !(ccr_ & kCtcRst);
+}
+
+Rtc::Counters Rtc::now_state() const
+{
+    Counters c = anchor_;
+    if (!counting())
+        return c;
+    const std::uint64_t phase = c.subsec + (oscillator_ticks(time_.now()) - anchor_ticks_);
+    c.subsec = static_cast<std::uint16_t>(phase % kOscillatorHz);
+    advance_seconds(c, phase / kOscillatorHz);
+    return c;
+}
+
+void Rtc::sync()
+{
+    anchor_ = now_state();
+    anchor_ticks_ = oscillator_ticks(time_.now());
+}
+
+bool Rtc::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
+{
+    value = 0;
+    if (width != 8 && width != 32)
+        return false;
+    const Counters c = now_state();
+    switch (offset) {
+    case CCR: value = ccr_; return true;
+    case SEC: value = c.sec; return true;
+    case MIN: value = c.min; return true;
+    case HOUR: value = c.hour; return true;
+    default: return false;   // not modelled (see rtc.h) or not a register
+    }
+}
+
+bool Rtc::write(std::uint32_t offset, unsigned width, std::uint32_t value)
+{
+    if (width != 8 && width != 32)
+        return false;
+    switch (offset) {
+    case CCR: return write_ccr(value);
+    case SEC: sync(); anchor_.sec = value & kSecMask; return true;
+    case MIN: sync(); anchor_.min = value & kMinMask; return true;
+    case HOUR: sync(); anchor_.hour = value & kHourMask; return true;
+    default: return false;
+    }
+}
+
+bool Rtc::write_ccr(std::uint32_t value)
+{
+    if (value & ~std::uint32_t{kCcrWritable})
+        return false;
+    sync();
+    ccr_ = static_cast<std::uint8_t>(value);
+    if (ccr_ & kCtcRst)
+        anchor_.subsec = 0;
+    return true;
+}
+
+void Rtc::set_time(Time t)
+{
+    sync();
+    anchor_.hour = t.hour & kHourMask;
+    anchor_.min = t.minute & kMinMask;
+    anchor_.sec = t.second & kSecMask;
+}
+
+Rtc::Time Rtc::time() const
+{
+    const Counters c = now_state();
+    return {c.hour, c.min, c.sec};
+}
+
+std::uint32_t Rtc::days() const { return now_state().days; }
+
+void Rtc::set_ccr(std::uint8_t ccr)
+{
+    if (!write_ccr(ccr))
+        throw std::invalid_argument("CCR test and reserved bits must be 0");
+}
+
+Cycles Rtc::next_tick() const
+{
+    if (!counting())
+        return kNever;
+    const std::uint64_t boundary = oscillator_ticks(time_.now()) + (kOscillatorHz - now_state().subsec);
+    // The first cycle at which the oscillator has made `boundary` ticks.
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(boundary) * time_.hz();
+    return static_cast<Cycles>((scaled + kOscillatorHz - 1) / kOscillatorHz);
+}
+
+std::uint16_t Rtc::subsecond() const { return now_state().subsec; }
+
+void Rtc::set_subsecond(std::uint16_t ticks32k)
+{
+    if (ticks32k >= kOscillatorHz)
+        throw std::out_of_range("sub-second phase is 0-32767 oscillator ticks");
+    sync();
+    anchor_.subsec = ticks32k;
+}
+
+void Rtc::step_second()
+{
+    sync();
+    tick(anchor_);
+}
+
+} // namespace sim

@@ -1,0 +1,106 @@
+#include "vcd_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+// Identifier codes are strings of the printable characters '!' to '~':
+// a base-94 number, one character for the first 94 signals.
+std::string identifier_code(std::size_t index)
+{
+    constexpr std::size_t kFirst = '!', kCount = '~' - '!' + 1;
+    std::string code;
+    do {
+        code.push_back(static_cast<char>(kFirst + index % kCount));
+        index /= kCount;
+    } while (index > 0);
+    return code;
+}
+
+std::unique_ptr<std::ofstream> open_for_writing(const std::filesystem::path& file)
+{
+    auto out = std::make_unique<std::ofstream>(file);
+    if (!*out)
+        throw std::runtime_error("cannot write " + file.string());
+    return out;
+}
+
+} // namespace
+
+VcdWriter::VcdWriter(std::ostream& out, TimeBase& time)
+    : out_(out), time_(time), start_ns_(time.to_ns(time.now()))
+{
+}
+
+VcdWriter::VcdWriter(const std::filesystem::path& file, TimeBase& time)
+    : file_(open_for_writing(file)), out_(*file_), time_(time), start_ns_(time.to_ns(time.now()))
+{
+}
+
+VcdWriter::~VcdWriter() { finish(); }
+
+VcdWriter::SignalId VcdWriter::add_signal(const std::string& name, bool initial)
+{
+    if (header_written_)
+        throw std::logic_error("VCD signal " + name + " added after the header was written");
+    if (name.empty() || std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); }))
+        throw std::invalid_argument("VCD signal name must be one word: '" + name + "'");
+    signals_.push_back({name, identifier_code(signals_.size()), initial});
+    return signals_.size() - 1;
+}
+
+VcdWriter::SignalId VcdWriter::watch_pin(Gpio& gpio, int port, int pin, const std::string& name)
+{
+    const SignalId id = add_signal(name, gpio.pin_level(port, pin));
+    gpio.on_pin_change(port, pin, [this, id](bool level) { change(id, level); });
+    return id;
+}
+
+void VcdWriter::change(SignalId signal, bool level)
+{
+    Signal& s = signals_.at(signal);
+    if (s.level == level)
+        return;
+    if (!header_written_)
+        write_header();
+    const std::uint64_t ns = time_.to_ns(time_.now());
+    if (!stamped_ || ns != last_stamp_ns_) {
+        out_ << '#' << ns << '\n';
+        last_stamp_ns_ = ns;
+        stamped_ = true;
+    }
+    s.level = level;
+    out_ << (level ? '1' : '0') << s.code << '\n';
+}
+
+void VcdWriter::finish()
+{
+    if (!header_written_)
+        write_header();
+    out_.flush();
+}
+
+void VcdWriter::write_header()
+{
+    out_ << "$version lpc2148sim $end\n"
+         << "$timescale 1 ns $end\n"
+         << "$scope module board $end\n";
+    for (const Signal& s : signals_)
+        out_ << "$var wire 1 " << s.code << ' ' << s.name << " $end\n";
+    out_ << "$upscope $end\n"
+         << "$enddefinitions $end\n"
+         << '#' << start_ns_ << '\n'
+         << "$dumpvars\n";
+    for (const Signal& s : signals_)
+        out_ << (s.level ? '1' : '0') << s.code << '\n';
+    out_ << "$end\n";
+    header_written_ = true;
+    last_stamp_ns_ = start_ns_;
+    stamped_ = true;
+}
+
+} // namespace sim

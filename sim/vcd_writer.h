@@ -1,0 +1,61 @@
+// Pin waveforms as a Value Change Dump, the format GTKWave, PulseView and
+// sigrok read: one-bit wires, times in nanoseconds of virtual time.
+//
+// Signals are declared up front: the header, with every signal's initial
+// value under $dumpvars, goes out with the first value change (or at finish),
+// and a signal added after that is refused.
+#pragma once
+
+#include "gpio.h"
+#include "time_base.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class VcdWriter {
+public:
+    using SignalId = std::size_t;
+
+    VcdWriter(std::ostream& out, TimeBase& time);
+    VcdWriter(const std::filesystem::path& file, TimeBase& time);
+    ~VcdWriter();
+    VcdWriter(const VcdWriter&) = delete;
+    VcdWriter& operator=(const VcdWriter&) = delete;
+
+    // Names are VCD identifiers: no whitespace.
+    SignalId add_signal(const std::string& name, bool initial);
+    // Stamped with the virtual time now; a change to the level the signal
+    // already has is not a change and is not written.
+    void change(SignalId signal, bool level);
+    // Adds a signal for a pin and follows its level from now on.
+    SignalId watch_pin(Gpio& gpio, int port, int pin, const std::string& name);
+    // Writes the header if nothing has changed yet, and flushes.
+    void finish();
+
+private:
+    struct Signal {
+        std::string name;
+        std::string code;   // the short identifier the value changes use
+        bool level;
+    };
+
+    void write_header();
+
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream& out_;
+    TimeBase& time_;
+    std::uint64_t start_ns_;
+    std::vector<Signal> signals_;
+    bool header_written_ = false;
+    std::uint64_t last_stamp_ns_ = 0;
+    bool stamped_ = false;
+};
+
+} // namespace sim

@@ -1,0 +1,166 @@
+// The GPIO block's registers as the firmware sees them, and its pins as the
+// board's parts see them.
+#include "gpio.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using sim::Gpio;
+
+constexpr std::uint32_t PIN = 0x0, SET = 0x4, DIR = 0x8, CLR = 0xC;
+constexpr std::uint32_t kPort1 = 0x10;
+
+class GpioTest : public ::testing::Test {
+protected:
+    std::uint32_t reg(std::uint32_t offset)
+    {
+        std::uint32_t v = 0;
+        EXPECT_TRUE(gpio.read(offset, 32, v)) << "offset 0x" << std::hex << offset;
+        return v;
+    }
+    void set_reg(std::uint32_t offset, std::uint32_t v) { EXPECT_TRUE(gpio.write(offset, 32, v)); }
+
+    Gpio gpio;
+};
+
+TEST_F(GpioTest, ResetLeavesEveryPinAnInputWithTheLatchClear)
+{
+    for (std::uint32_t port : {0u, kPort1}) {
+        EXPECT_EQ(reg(port + DIR), 0u);
+        EXPECT_EQ(reg(port + SET), 0u);
+        EXPECT_EQ(reg(port + PIN), 0u) << "an undriven input reads 0";
+    }
+}
+
+TEST_F(GpioTest, DirReadsBackAndPortsAreIndependent)
+{
+    set_reg(DIR, 0x80000001);
+    set_reg(kPort1 + DIR, 0x00FF0000);
+    EXPECT_EQ(reg(DIR), 0x80000001u);
+    EXPECT_EQ(reg(kPort1 + DIR), 0x00FF0000u);
+}
+
+struct LatchCase {
+    const char* what;
+    std::uint32_t before;
+    std::uint32_t offset;
+    std::uint32_t value;
+    std::uint32_t after;
+};
+
+class GpioLatchTest : public GpioTest, public ::testing::WithParamInterface<LatchCase> {};
+
+TEST_P(GpioLatchTest, WriteChangesOnlyTheBitsItShould)
+{
+    const LatchCase& c = GetParam();
+    for (std::uint32_t port : {0u, kPort1}) {
+        set_reg(port + PIN, c.before);
+        set_reg(port + c.offset, c.value);
+        EXPECT_EQ(reg(port + SET), c.after) << c.what << " on port at 0x" << std::hex << port;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, GpioLatchTest, ::testing::Values(
+    LatchCase{"SET ors its mask in", 0xF0F0F0F0, SET, 0x0000FF01, 0xF0F0FFF1},
+    LatchCase{"SET of 0 changes nothing", 0x12345678, SET, 0, 0x12345678},
+    LatchCase{"CLR clears only its 1 bits", 0xF0F0F0F0, CLR, 0x8000FF00, 0x70F000F0},
+    LatchCase{"CLR of 0 changes nothing", 0x12345678, CLR, 0, 0x12345678},
+    LatchCase{"PIN loads the whole latch", 0xFFFFFFFF, PIN, 0x00A5000F, 0x00A5000F}));
+
+TEST_F(GpioTest, PinReadsTheLatchOnOutputsAndTheExternalLevelOnInputs)
+{
+    // Low half outputs latched 0xAAAA; high half inputs driven 0x5555; the
+    // drive on outputs and the latch on inputs must not show.
+    set_reg(DIR, 0x0000FFFF);
+    set_reg(PIN, 0xFFFFAAAA);
+    for (int pin = 0; pin < 32; ++pin)
+        gpio.drive_external(0, pin, pin >= 16 ? (0x5555 >> (pin - 16)) & 1 : true);
+    EXPECT_EQ(reg(PIN), 0x5555AAAAu);
+    EXPECT_EQ(reg(SET), 0xFFFFAAAAu) << "SET reads the latch, not the pins";
+    EXPECT_FALSE(gpio.pin_level(0, 17));
+    EXPECT_TRUE(gpio.pin_level(0, 16));
+    EXPECT_EQ(reg(kPort1 + PIN), 0u) << "port 1 is untouched";
+}
+
+struct BadAccess {
+    std::uint32_t offset;
+    unsigned width;
+};
+
+class GpioBadAccessTest : public GpioTest, public ::testing::WithParamInterface<BadAccess> {};
+
+TEST_P(GpioBadAccessTest, IsAnsweredFalseAndHasNoEffect)
+{
+    const BadAccess& a = GetParam();
+    set_reg(DIR, 0xFFFFFFFF);
+    set_reg(PIN, 0x0000FFFF);
+    set_reg(kPort1 + DIR, 0x0F0F0F0F);
+    std::uint32_t v = 0xDEAD;
+    EXPECT_FALSE(gpio.read(a.offset, a.width, v));
+    EXPECT_FALSE(gpio.write(a.offset, a.width, 0xFFFF0000));
+    EXPECT_EQ(reg(DIR), 0xFFFFFFFFu);
+    EXPECT_EQ(reg(SET), 0x0000FFFFu);
+    EXPECT_EQ(reg(kPort1 + DIR), 0x0F0F0F0Fu);
+    EXPECT_EQ(reg(kPort1 + SET), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accesses, GpioBadAccessTest, ::testing::Values(
+    BadAccess{PIN, 8}, BadAccess{SET, 16}, BadAccess{DIR, 8}, BadAccess{kPort1 + CLR, 16},
+    BadAccess{0x20, 32},       // beyond port 1
+    BadAccess{0x3FFC, 32},     // end of the block
+    BadAccess{0x2, 32}));      // not a register boundary
+
+TEST_F(GpioTest, ClrIsWriteOnly)
+{
+    std::uint32_t v = 0;
+    EXPECT_FALSE(gpio.read(CLR, 32, v));
+    EXPECT_FALSE(gpio.read(kPort1 + CLR, 32, v));
+}
+
+// A pin listener that records the levels it was told about.
+struct PinLog {
+    PinLog(Gpio& gpio, int port, int pin) { gpio.on_pin_change(port, pin, [this](bool l) { levels.push_back(l); }); }
+    std::vector<bool> levels;
+};
+
+TEST_F(GpioTest, ListenersHearEveryChangeOfTheLevelAndNothingElse)
+{
+    PinLog p31(gpio, 0, 31), p1_16(gpio, 1, 16);
+
+    gpio.drive_external(0, 31, true);        // input driven high: 1
+    gpio.drive_external(0, 31, true);        // same level again: silent
+    set_reg(SET, 0x80000000);                // latch on an input: silent
+    set_reg(CLR, 0x80000000);                // still an input: silent
+    set_reg(DIR, 0x80000000);                // output with latch 0: 0
+    gpio.drive_external(0, 31, false);       // drive on an output: silent
+    set_reg(SET, 0x80000000);                // 1
+    set_reg(PIN, 0x80000000);                // same latch: silent
+    set_reg(SET, 0x7FFFFFFF);                // other pins only: silent
+    set_reg(CLR, 0x80000000);                // 0
+    gpio.drive_external(0, 31, true);        // output, so still silent
+    set_reg(DIR, 0);                         // input again, driven high: 1
+
+    EXPECT_EQ(p31.levels, (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_TRUE(p1_16.levels.empty()) << "port 0 traffic reached a port 1 pin";
+}
+
+TEST_F(GpioTest, EveryListenerOfAPinIsCalled)
+{
+    PinLog first(gpio, 1, 16), second(gpio, 1, 16);
+    set_reg(kPort1 + DIR, 1u << 16);
+    set_reg(kPort1 + SET, 1u << 16);
+    EXPECT_EQ(first.levels, std::vector<bool>{true});
+    EXPECT_EQ(second.levels, std::vector<bool>{true});
+}
+
+TEST_F(GpioTest, HostSideRefusesPinsThatDoNotExist)
+{
+    EXPECT_THROW(gpio.pin_level(2, 0), std::out_of_range);
+    EXPECT_THROW(gpio.drive_external(0, 32, true), std::out_of_range);
+    EXPECT_THROW(gpio.on_pin_change(-1, 0, [](bool) {}), std::out_of_range);
+}
+
+} // namespace

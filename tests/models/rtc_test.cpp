@@ -1,0 +1,252 @@
+// The RTC's counters on the virtual clock: when they run, how they carry, and
+// what the firmware's register accesses do to them.
+#include "rtc.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace sim {
+void PrintTo(const Rtc::Time& t, std::ostream* os)
+{
+    *os << int(t.hour) << ':' << int(t.minute) << ':' << int(t.second);
+}
+} // namespace sim
+
+namespace {
+
+using sim::Cycles;
+using sim::Rtc;
+
+constexpr std::uint32_t ILR = 0x00, CCR = 0x08, CTIME0 = 0x14, SEC = 0x20, MIN = 0x24, HOUR = 0x28,
+                        DOM = 0x2C, YEAR = 0x3C, ALSEC = 0x60, PREINT = 0x80, PREFRAC = 0x84;
+constexpr std::uint32_t kRunning = Rtc::kClkEn | Rtc::kClkSrc;   // 0x11
+constexpr std::uint32_t kTicksPerSecond = Rtc::kOscillatorHz;
+
+class RtcTest : public ::testing::Test {
+protected:
+    explicit RtcTest(std::uint32_t hz = 12'000'000) : time(hz), rtc(time) {}
+
+    void run_for(double seconds) { time.advance(time.from_seconds(seconds)); }
+    void run_to(Cycles c) { time.advance(c - time.now()); }
+    std::uint32_t reg(std::uint32_t offset, unsigned width = 32)
+    {
+        std::uint32_t v = 0;
+        EXPECT_TRUE(rtc.read(offset, width, v)) << "offset 0x" << std::hex << offset;
+        return v;
+    }
+    void set_reg(std::uint32_t offset, std::uint32_t v, unsigned width = 32)
+    {
+        EXPECT_TRUE(rtc.write(offset, width, v)) << "offset 0x" << std::hex << offset;
+    }
+    Rtc::Time registers() { return {std::uint8_t(reg(HOUR)), std::uint8_t(reg(MIN)), std::uint8_t(reg(SEC))}; }
+
+    sim::TimeBase time;
+    Rtc rtc;
+};
+
+class RtcCcrTest : public RtcTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(RtcCcrTest, CountsOnlyWithTheClockEnabledFromTheOscillator)
+{
+    const std::uint32_t ccr = GetParam();
+    rtc.set_time({10, 20, 30});
+    set_reg(CCR, ccr);
+    run_for(5.0);
+    const bool runs = ccr == kRunning;
+    EXPECT_EQ(registers(), (Rtc::Time{10, 20, std::uint8_t(runs ? 35 : 30)})) << "CCR 0x" << std::hex << ccr;
+    EXPECT_EQ(rtc.counting(), runs);
+    EXPECT_EQ(rtc.next_tick() == sim::kNever, !runs);
+    EXPECT_EQ(reg(CCR), ccr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RtcCcrTest, ::testing::Values(0x00, 0x01, 0x10, 0x03, 0x12, 0x13, 0x11));
+
+TEST_F(RtcTest, PowersUpStopped)
+{
+    run_for(3.0);
+    EXPECT_EQ(rtc.time(), (Rtc::Time{0, 0, 0}));
+    EXPECT_EQ(reg(CCR), 0u);
+    EXPECT_FALSE(rtc.counting());
+}
+
+class RtcClockRateTest : public RtcTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    RtcClockRateTest() : RtcTest(GetParam()) {}
+};
+
+TEST_P(RtcClockRateTest, TicksExactlyOncePerSecondOfVirtualTime)
+{
+    const Cycles hz = time.hz();
+    rtc.set_ccr(kRunning);
+    for (std::uint8_t s = 1; s <= 100; ++s) {
+        const Cycles boundary = s * hz;   // oscillator ticks are in phase with cycle 0
+        run_to(boundary - 1);
+        ASSERT_EQ(rtc.time().second + 60 * rtc.time().minute, s - 1) << "early at cycle " << time.now();
+        run_to(boundary);
+        ASSERT_EQ(rtc.time().second + 60 * rtc.time().minute, s) << "late at cycle " << time.now();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RtcClockRateTest, ::testing::Values(12'000'000u, 60'000'000u, 14'745'600u, 1'000'003u));
+
+struct CarryCase {
+    Rtc::Time before, after;
+    std::uint32_t days_added;
+};
+
+class RtcCarryTest : public RtcTest, public ::testing::WithParamInterface<CarryCase> {};
+
+TEST_P(RtcCarryTest, OneSecondOfTimeCarries)
+{
+    const CarryCase& c = GetParam();
+    rtc.set_ccr(kRunning);
+    rtc.set_time(c.before);
+    run_to(rtc.next_tick());
+    EXPECT_EQ(registers(), c.after);
+    EXPECT_EQ(rtc.days(), c.days_added);
+}
+
+TEST_P(RtcCarryTest, StepSecondCarriesTheSameWayWhileStopped)
+{
+    const CarryCase& c = GetParam();
+    rtc.set_time(c.before);
+    rtc.step_second();
+    EXPECT_EQ(registers(), c.after);
+    EXPECT_EQ(rtc.days(), c.days_added);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, RtcCarryTest, ::testing::Values(
+    CarryCase{{12, 34, 56}, {12, 34, 57}, 0},
+    CarryCase{{0, 0, 59}, {0, 1, 0}, 0},
+    CarryCase{{10, 59, 59}, {11, 0, 0}, 0},
+    CarryCase{{23, 59, 59}, {0, 0, 0}, 1},
+    CarryCase{{9, 59, 61}, {10, 0, 0}, 0}));   // a loaded SEC beyond 59 carries on its next tick
+
+TEST_F(RtcTest, LongRunsCarryThroughDays)
+{
+    rtc.set_ccr(kRunning);
+    rtc.set_time({22, 0, 0});
+    run_for(3 * 86400 + 2 * 3600 + 3 * 60 + 4);
+    EXPECT_EQ(rtc.time(), (Rtc::Time{0, 3, 4}));
+    EXPECT_EQ(rtc.days(), 4u);
+}
+
+TEST_F(RtcTest, StepSecondBetweenTwoReadsShowsTheCarryToTheFirmware)
+{
+    rtc.set_time({10, 59, 59});
+    const std::uint32_t minute = reg(MIN);
+    rtc.step_second();
+    EXPECT_EQ(minute, 59u);
+    EXPECT_EQ(reg(SEC), 0u);
+    EXPECT_EQ(reg(HOUR), 11u);
+}
+
+struct LoadCase {
+    std::uint32_t offset;
+    unsigned width;
+    std::uint32_t written, read_back;
+};
+
+class RtcLoadTest : public RtcTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(RtcLoadTest, WriteLoadsTheCounterMaskedToItsWidthAndKeepsThePhase)
+{
+    const LoadCase& c = GetParam();
+    rtc.set_ccr(kRunning);
+    run_for(0.25);
+    const Cycles tick = rtc.next_tick();
+    set_reg(c.offset, c.written, c.width);
+    EXPECT_EQ(reg(c.offset, c.width), c.read_back);
+    EXPECT_EQ(rtc.next_tick(), tick) << "loading a counter moved the second boundary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counters, RtcLoadTest, ::testing::Values(
+    LoadCase{SEC, 32, 42, 42}, LoadCase{SEC, 8, 0xFB, 0x3B}, LoadCase{SEC, 32, 0xFFFFFF40, 0},
+    LoadCase{MIN, 32, 59, 59}, LoadCase{MIN, 8, 0x7F, 0x3F},
+    LoadCase{HOUR, 32, 23, 23}, LoadCase{HOUR, 8, 0x37, 0x17}, LoadCase{HOUR, 32, 0x20, 0}));
+
+TEST_F(RtcTest, SubSecondPhaseSurvivesStopAndStart)
+{
+    set_reg(CCR, kRunning);
+    run_for(2.5);
+    set_reg(CCR, Rtc::kClkSrc);
+    EXPECT_EQ(rtc.subsecond(), kTicksPerSecond / 2);
+    run_for(10.0);
+    EXPECT_EQ(rtc.time(), (Rtc::Time{0, 0, 2}));
+    EXPECT_EQ(rtc.subsecond(), kTicksPerSecond / 2);
+
+    set_reg(CCR, kRunning);
+    const Cycles restart = time.now();
+    EXPECT_EQ(rtc.next_tick() - restart, time.from_seconds(0.5));
+}
+
+TEST_F(RtcTest, CtcrstHoldsThePrescalerAtZeroUntilReleased)
+{
+    set_reg(CCR, kRunning);
+    run_for(0.75);
+    set_reg(CCR, kRunning | Rtc::kCtcRst);
+    EXPECT_EQ(rtc.subsecond(), 0u);
+    run_for(3.0);
+    EXPECT_EQ(rtc.time(), (Rtc::Time{0, 0, 0}));
+    EXPECT_EQ(rtc.subsecond(), 0u);
+
+    set_reg(CCR, kRunning);
+    EXPECT_EQ(rtc.next_tick(), time.now() + time.from_seconds(1.0)) << "a full second after the release";
+}
+
+TEST_F(RtcTest, NextTickIsTheCycleTheSecondsChange)
+{
+    rtc.set_ccr(kRunning);
+    for (std::uint16_t phase : {0, 1, 12345, 32767}) {
+        rtc.set_subsecond(phase);
+        const Cycles tick = rtc.next_tick();
+        const Rtc::Time before = rtc.time();
+        run_to(tick - 1);
+        EXPECT_EQ(rtc.time(), before) << "phase " << phase;
+        run_to(tick);
+        EXPECT_NE(rtc.time(), before) << "phase " << phase;
+        EXPECT_EQ(rtc.subsecond(), 0u);
+    }
+}
+
+TEST_F(RtcTest, SetSubsecondRefusesAPhaseBeyondOneSecond)
+{
+    EXPECT_THROW(rtc.set_subsecond(kTicksPerSecond), std::out_of_range);
+}
+
+struct BadAccess {
+    std::uint32_t offset;
+    unsigned width;
+};
+
+class RtcBadAccessTest : public RtcTest, public ::testing::WithParamInterface<BadAccess> {};
+
+TEST_P(RtcBadAccessTest, IsAnsweredFalseAndHasNoEffect)
+{
+    const BadAccess& a = GetParam();
+    rtc.set_time({1, 2, 3});
+    std::uint32_t v = 0;
+    EXPECT_FALSE(rtc.read(a.offset, a.width, v));
+    EXPECT_FALSE(rtc.write(a.offset, a.width, 0x11));
+    EXPECT_EQ(rtc.time(), (Rtc::Time{1, 2, 3}));
+    EXPECT_EQ(rtc.ccr(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accesses, RtcBadAccessTest, ::testing::Values(
+    BadAccess{SEC, 16}, BadAccess{CCR, 16}, BadAccess{HOUR, 16},
+    BadAccess{ILR, 32}, BadAccess{CTIME0, 32}, BadAccess{DOM, 8}, BadAccess{YEAR, 32},
+    BadAccess{ALSEC, 32}, BadAccess{PREINT, 32}, BadAccess{PREFRAC, 32},
+    BadAccess{SEC + 1, 8}, BadAccess{0x88, 32}));
+
+TEST_F(RtcTest, CcrWithTestOrReservedBitsIsRefused)
+{
+    set_reg(CCR, Rtc::kClkSrc);
+    for (std::uint32_t bad : {0x15u, 0x19u, 0x1Du, 0x31u, 0x91u, 0x111u}) {
+        EXPECT_FALSE(rtc.write(CCR, 32, bad)) << "CCR 0x" << std::hex << bad;
+        EXPECT_EQ(reg(CCR), Rtc::kClkSrc);
+    }
+    EXPECT_THROW(rtc.set_ccr(0x1D), std::invalid_argument);
+}
+
+} // namespace
