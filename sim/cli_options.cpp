@@ -4,9 +4,9 @@
 #include "scaled_decimal.h"
 #include "user_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <algorithm>
 #include <set>
 
 namespace sim {
