@@ -1,0 +1,59 @@
+// The command line of lpc2148-sim, read into plain values. Pure: it reads
+// no clock, file or terminal; the program resolves "--rtc now", checks the
+// files and picks the mode from whether stdout is a terminal.
+#pragma once
+
+#include "button_script.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// One line for stderr, e.g. "--for: bad duration '10': missing unit (...)".
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TimeOfDay {
+    unsigned hours = 0, minutes = 0, seconds = 0;
+    bool operator==(const TimeOfDay&) const = default;
+};
+
+constexpr std::uint32_t kDefaultClockHz = 12'000'000;   // the crystal; the firmware leaves the PLL off
+constexpr std::uint32_t kMaxClockHz = 100'000'000;
+constexpr std::uint64_t kDefaultHeadlessRunNs = 10'000'000'000;
+constexpr unsigned kDefaultPngScale = 3;
+
+struct CliOptions {
+    std::string elf_path;
+    bool help = false;
+    bool headless = false;                  // false: decided by whether stdout is a terminal
+    bool fast = false;
+    std::optional<std::uint64_t> run_for_ns;
+    std::optional<std::string> script_path;
+    std::vector<ButtonEvent> button_events; // from --press/--release/--tap, by time
+    bool hold_select = false;
+    std::optional<std::string> png_path;
+    unsigned png_scale = kDefaultPngScale;
+    std::optional<std::string> vcd_path;
+    std::optional<std::string> trace_path;
+    std::optional<TimeOfDay> rtc_start;     // nullopt: the host's local time at start
+    std::uint32_t clock_hz = kDefaultClockHz;
+    std::optional<std::uint32_t> ram_fill;  // word pattern; a byte is repeated in all four lanes
+    std::optional<std::uint16_t> gdb_port;
+};
+
+// argv without the program name. Throws UsageError.
+CliOptions parse_cli(std::span<const std::string_view> args);
+CliOptions parse_cli(int argc, const char* const* argv);
+
+std::string usage_text(std::string_view program);
+
+} // namespace sim

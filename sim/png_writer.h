@@ -1,0 +1,19 @@
+// Saves an RGB picture as a PNG file (libpng).
+#pragma once
+
+#include "rgb_image.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+
+class PngError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws PngError naming the path and the reason (cannot create, write failed).
+void write_png(const std::string& path, const RgbImage& image);
+
+} // namespace sim

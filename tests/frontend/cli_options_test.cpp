@@ -1,0 +1,153 @@
+// The command line: every option lands in its field, and every mistake is
+// one clear UsageError naming the option.
+#include "cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using sim::ButtonAction;
+using sim::ButtonEvent;
+using sim::ButtonId;
+using sim::CliOptions;
+
+CliOptions parse(std::vector<std::string_view> args)
+{
+    return sim::parse_cli(args);
+}
+
+std::string error_of(std::vector<std::string_view> args)
+{
+    try {
+        parse(args);
+    } catch (const sim::UsageError& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+TEST(CliOptions, ThePathAloneGivesTheDefaults)
+{
+    CliOptions o = parse({"program.elf"});
+    EXPECT_EQ(o.elf_path, "program.elf");
+    EXPECT_FALSE(o.help || o.headless || o.fast || o.hold_select);
+    EXPECT_EQ(o.run_for_ns, std::nullopt);
+    EXPECT_EQ(o.rtc_start, std::nullopt);      // the host's time, resolved by the program
+    EXPECT_EQ(o.clock_hz, 12'000'000u);
+    EXPECT_EQ(o.ram_fill, std::nullopt);
+    EXPECT_EQ(o.png_scale, sim::kDefaultPngScale);
+    EXPECT_TRUE(o.button_events.empty());
+}
+
+TEST(CliOptions, EveryOptionLandsInItsField)
+{
+    CliOptions o = parse({"--headless", "--for", "2.5s", "--fast", "--hold-select",
+                          "--script=events.txt", "--png", "out.png", "--png-scale=5",
+                          "--vcd", "pins.vcd", "--trace", "bus.txt", "--rtc", "23:59:58",
+                          "--clock-hz", "14.7456MHz", "--ram-fill", "0xDEADBEEF", "--gdb",
+                          "3333", "fw.elf"});
+    EXPECT_TRUE(o.headless && o.fast && o.hold_select);
+    EXPECT_EQ(o.elf_path, "fw.elf");
+    EXPECT_EQ(o.run_for_ns, 2'500'000'000u);
+    EXPECT_EQ(o.script_path, "events.txt");
+    EXPECT_EQ(o.png_path, "out.png");
+    EXPECT_EQ(o.png_scale, 5u);
+    EXPECT_EQ(o.vcd_path, "pins.vcd");
+    EXPECT_EQ(o.trace_path, "bus.txt");
+    EXPECT_EQ(o.rtc_start, (sim::TimeOfDay{23, 59, 58}));
+    EXPECT_EQ(o.clock_hz, 14'745'600u);
+    EXPECT_EQ(o.ram_fill, 0xDEADBEEFu);
+    EXPECT_EQ(o.gdb_port, 3333);
+}
+
+TEST(CliOptions, ValueFormsAreReadAsDocumented)
+{
+    struct Case { std::vector<std::string_view> args; std::uint32_t clock_hz; std::uint32_t fill; };
+    const Case cases[] = {
+        {{"--clock-hz", "12000000", "--ram-fill", "0xA5"}, 12'000'000, 0xA5A5A5A5},
+        {{"--clock-hz", "60MHz", "--ram-fill", "0x00"}, 60'000'000, 0},
+        {{"--clock-hz", "32768Hz", "--ram-fill", "0X0000CAFE"}, 32'768, 0x0000CAFE},
+        {{"--clock-hz", "100MHz", "--ram-fill", "0x5a"}, 100'000'000, 0x5A5A5A5A},
+        {{"--clock-hz", "1.5kHz", "--ram-fill", "0xffffffff"}, 1'500, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        auto args = c.args;
+        args.push_back("fw.elf");
+        CliOptions o = parse(args);
+        EXPECT_EQ(o.clock_hz, c.clock_hz) << c.args[1];
+        EXPECT_EQ(o.ram_fill, c.fill) << c.args[3];
+    }
+    EXPECT_EQ(parse({"--rtc", "now", "fw.elf"}).rtc_start, std::nullopt);
+    EXPECT_EQ(parse({"--rtc", "00:00:00", "fw.elf"}).rtc_start, (sim::TimeOfDay{0, 0, 0}));
+}
+
+TEST(CliOptions, ButtonOptionsAddUpInTimeOrder)
+{
+    CliOptions o = parse({"--tap", "3s:select", "fw.elf", "--press", "2s:inc", "--release",
+                          "2.2s:inc", "--press=3s:dec"});
+    std::vector<ButtonEvent> want{
+        {2'000'000'000, ButtonId::Inc, ButtonAction::Press},
+        {2'200'000'000, ButtonId::Inc, ButtonAction::Release},
+        {3'000'000'000, ButtonId::Select, ButtonAction::Press},
+        {3'000'000'000, ButtonId::Dec, ButtonAction::Press},
+        {3'200'000'000, ButtonId::Select, ButtonAction::Release},
+    };
+    EXPECT_EQ(o.button_events, want);
+}
+
+TEST(CliOptions, HelpNeedsNoProgramAndPathsMayLookLikeOptionsAfterTheSeparator)
+{
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_EQ(parse({"--", "--odd-name.elf"}).elf_path, "--odd-name.elf");
+    EXPECT_NE(sim::usage_text("lpc2148-sim").find("--clock-hz"), std::string::npos);
+}
+
+TEST(CliOptions, MistakesGiveOneClearMessage)
+{
+    struct Case { std::vector<std::string_view> args; std::string message; };
+    const Case cases[] = {
+        {{}, "no program given"},
+        {{"--headless"}, "no program given"},
+        {{"a.elf", "b.elf"}, "more than one program given: 'a.elf' and 'b.elf'"},
+        {{"--frobnicate", "fw.elf"}, "unknown option '--frobnicate' (see --help)"},
+        {{"-x", "fw.elf"}, "unknown option '-x'"},
+        {{"fw.elf", "--for"}, "--for needs a value"},
+        {{"--fast=yes", "fw.elf"}, "--fast takes no value"},
+        {{"--for", "10", "fw.elf"}, "--for: bad duration '10': missing unit"},
+        {{"--for", "1s", "--for", "2s", "fw.elf"}, "--for given twice"},
+        {{"--press", "2s:foo", "fw.elf"}, "--press: unknown button 'foo'"},
+        {{"--tap", "3s", "fw.elf"}, "--tap: expected '<time>:<button>', got '3s'"},
+        {{"--rtc", "24:00:00", "fw.elf"}, "--rtc: bad hours '24': expected 0 to 23"},
+        {{"--rtc", "12:60:00", "fw.elf"}, "--rtc: bad minutes '60'"},
+        {{"--rtc", "1:02:03", "fw.elf"}, "--rtc: bad time '1:02:03': expected HH:MM:SS or now"},
+        {{"--rtc", "12-00-00", "fw.elf"}, "--rtc: bad time '12-00-00'"},
+        {{"--rtc", "1a:00:00", "fw.elf"}, "--rtc: bad hours '1a'"},
+        {{"--clock-hz", "0", "fw.elf"}, "--clock-hz: bad clock '0': expected 1 Hz to 100 MHz"},
+        {{"--clock-hz", "100000001", "fw.elf"}, "--clock-hz: bad clock '100000001'"},
+        {{"--clock-hz", "12GHz", "fw.elf"}, "--clock-hz: bad clock '12GHz': unknown unit 'GHz'"},
+        {{"--clock-hz", "1.5Hz", "fw.elf"}, "--clock-hz: bad clock '1.5Hz': finer than"},
+        {{"--clock-hz", "99999999999999999999", "fw.elf"}, "--clock-hz: bad clock '9999"},
+        {{"--ram-fill", "0xABC", "fw.elf"}, "--ram-fill: bad RAM fill '0xABC': expected 0x and 2"},
+        {{"--ram-fill", "AB", "fw.elf"}, "--ram-fill: bad RAM fill 'AB'"},
+        {{"--ram-fill", "0xG0", "fw.elf"}, "--ram-fill: bad RAM fill '0xG0'"},
+        {{"--ram-fill", "0x", "fw.elf"}, "--ram-fill: bad RAM fill '0x'"},
+        {{"--gdb", "0", "fw.elf"}, "--gdb: bad port '0': expected 1 to 65535"},
+        {{"--gdb", "65536", "fw.elf"}, "--gdb: bad port '65536'"},
+        {{"--gdb", "-1", "fw.elf"}, "--gdb: bad port '-1'"},
+        {{"--png-scale", "0", "fw.elf"}, "--png-scale: bad scale '0': expected 1 to 16"},
+        {{"--png-scale", "", "fw.elf"}, "--png-scale: bad scale ''"},
+    };
+    for (const auto& c : cases) {
+        std::string got = error_of(c.args);
+        std::string shown;
+        for (auto a : c.args)
+            shown += std::string(a) + " ";
+        EXPECT_EQ(got.substr(0, c.message.size()), c.message) << "args: " << shown;
+    }
+}
+
+} // namespace
