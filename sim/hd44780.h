@@ -95,8 +95,8 @@ public:
     // respected; row 1 of a one-line display is not driven and reads blank.
     std::string visible_row(int row) const;
     // What a person sees, two rows joined by '\n': blank while the display is
-    // off. Printable ASCII as is; codes 0x00-0x07 as "\0".."\7", a backslash
-    // (0x5C, the yen sign on this ROM) as "\\", every other code as "\xNN".
+    // off. The ROM's ASCII 0x20-0x7D as is; codes 0x00-0x07 as "\0".."\7",
+    // 0x5C (the yen sign on this ROM) as "\\", every other code as "\xNN".
     std::string text_view() const;
     // The same as the module draws it, from the A00 ROM's UTF-8 names
     // (CGRAM codes as circled digits, blank codes as spaces).

@@ -25,7 +25,7 @@ std::string escaped(std::uint8_t code)
         return std::string("\\") + char('0' + code);
     if (code == '\\')
         return "\\\\";
-    if (code >= 0x20 && code < 0x7F)
+    if (code >= 0x20 && code < 0x7E)   // 0x7E and 0x7F are arrows on this ROM
         return std::string(1, char(code));
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\x%02X", code);
