@@ -127,7 +127,9 @@ private:
     void check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind kind, const char* edge_name);
     void take_nibble(bool rs, std::uint8_t nibble);
     std::uint8_t data_nibble() const;
-    void report_violation(Kind kind, std::string detail, bool rs = false, std::uint8_t value = 0);
+    void report_violation(Kind kind, std::string detail, bool rs, std::uint8_t value);
+    // With RS and DB7-DB4 as they are on the bus at this moment.
+    void report_bus_violation(Kind kind, std::string detail);
 
     // Instruction set.
     void execute(bool rs, std::uint8_t byte);

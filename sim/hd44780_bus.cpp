@@ -68,7 +68,7 @@ void Hd44780::set_line(Line l, bool level)
         return;
     check_hold(l);
     if (level_[index(Line::E)] && (l == Line::RS || l == Line::RW))
-        report_violation(Kind::AddressSetupTooShort,
+        report_bus_violation(Kind::AddressSetupTooShort,
                          std::string(line_name(l)) + " changed while E was high");
     level_[index(l)] = level;
     changed_at_[index(l)] = time_.now();
@@ -89,7 +89,7 @@ void Hd44780::check_hold(Line changed)
         return;
     Cycles held = time_.now() - e_fell_at_;
     if (held < time_.from_ns(kHoldNs))
-        report_violation(Kind::HoldTooShort,
+        report_bus_violation(Kind::HoldTooShort,
                          std::string(line_name(changed)) + " changed " +
                              std::to_string(time_.to_ns(held)) + " ns after E fell, needs " +
                              std::to_string(kHoldNs) + " ns");
@@ -103,7 +103,7 @@ void Hd44780::check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind k
         return;
     Cycles setup = edge - changed;
     if (setup < time_.from_ns(required_ns))
-        report_violation(kind, std::string(line_name(l)) + " changed " +
+        report_bus_violation(kind, std::string(line_name(l)) + " changed " +
                                    std::to_string(time_.to_ns(setup)) + " ns before " + edge_name +
                                    ", needs " + std::to_string(required_ns) + " ns");
 }
@@ -112,7 +112,7 @@ void Hd44780::enable_rose()
 {
     Cycles now = time_.now();
     if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnableCycleNs))
-        report_violation(Kind::EnableCycleTooShort,
+        report_bus_violation(Kind::EnableCycleTooShort,
                          "E rose " + std::to_string(time_.to_ns(now - e_rose_at_)) +
                              " ns after the previous rise, needs " +
                              std::to_string(kEnableCycleNs) + " ns");
@@ -120,8 +120,7 @@ void Hd44780::enable_rose()
     check_setup(Line::RS, now, kAddressSetupNs, Kind::AddressSetupTooShort, "E rose");
     check_setup(Line::RW, now, kAddressSetupNs, Kind::AddressSetupTooShort, "E rose");
     if (level_[index(Line::RW)])
-        report_violation(Kind::ReadCycle, "E pulse with R/W high; the board has no use for reads",
-                         level_[index(Line::RS)]);
+        report_bus_violation(Kind::ReadCycle, "E pulse with R/W high; the board has no use for reads");
 }
 
 void Hd44780::enable_fell()
@@ -129,7 +128,7 @@ void Hd44780::enable_fell()
     Cycles now = time_.now();
     e_fell_at_ = now;
     if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnablePulseNs))
-        report_violation(Kind::EnablePulseTooShort,
+        report_bus_violation(Kind::EnablePulseTooShort,
                          "E high " + std::to_string(time_.to_ns(now - e_rose_at_)) +
                              " ns, needs " + std::to_string(kEnablePulseNs) + " ns");
     bool rs = level_[index(Line::RS)];
@@ -201,6 +200,11 @@ void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
 void Hd44780::start_busy(double seconds_at_270khz)
 {
     busy_until_ = time_.now() + time_.from_seconds(seconds_at_270khz * kDefaultFoscHz / fosc_hz_);
+}
+
+void Hd44780::report_bus_violation(Kind kind, std::string detail)
+{
+    report_violation(kind, std::move(detail), level_[index(Line::RS)], data_nibble());
 }
 
 void Hd44780::report_violation(Kind kind, std::string detail, bool rs, std::uint8_t value)
