@@ -91,8 +91,9 @@ public:
     std::uint8_t ddram(std::uint8_t address) const;
     std::uint8_t cgram(std::uint8_t address) const { return cgram_.at(address & 0x3F); }
 
-    // The 16 raw character codes in the window of row 0 or 1, display shift
-    // respected; row 1 of a one-line display is not driven and reads blank.
+    // The 16 raw character codes in the window of row 0 or 1, where the
+    // display shift puts it; row 1 of a one-line display is not driven and
+    // reads blank.
     std::string visible_row(int row) const;
     // What a person sees, two rows joined by '\n': blank while the display is
     // off. The ROM's ASCII 0x20-0x7D as is; codes 0x00-0x07 as "\0".."\7",
