@@ -1,0 +1,192 @@
+// HD44780-compatible display controller (16x2 module) seen from its pins.
+//
+// The board wires only DB7-DB4, so the module runs on a 4-bit bus; in 8-bit
+// mode DB3-DB0 read as 0. The model is strict in the way that finds firmware
+// faults: it latches on the falling edge of E, keeps the nibble phase, drops
+// and reports anything written while busy or during the power-on reset, and
+// checks the write-cycle timing of the 2.7-4.5 V column.
+//
+// Not modelled: reading data or the busy flag back (the board never drives
+// R/W high on purpose; a read cycle is reported and consumes a nibble slot
+// as on the chip, but returns nothing and leaves the address counter alone),
+// the cursor blink phase, the 5x10 font (F is kept but rendering is 5x8).
+#pragma once
+
+#include "time_base.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Hd44780 {
+public:
+    enum class Line { RS, RW, E, DB4, DB5, DB6, DB7 };
+
+    enum class Kind {
+        WriteWhileBusy,
+        WriteDuringPowerOnReset,
+        EnablePulseTooShort,       // PWEH
+        EnableCycleTooShort,       // tcycE
+        AddressSetupTooShort,      // tAS, or RS / R/W moved while E was high
+        DataSetupTooShort,         // tDSW
+        HoldTooShort,              // tH / tAH
+        ReadCycle,
+        UndefinedAddress,
+        UndefinedInstruction,      // instruction byte 0x00
+        FunctionSetChanged,        // N or F changed after the 4-bit function set
+        RsChangedBetweenNibbles,
+    };
+    static const char* kind_name(Kind k);
+
+    // A byte the controller took (instruction when rs is false, data when true).
+    struct Transfer {
+        Cycles at = 0;
+        bool rs = false;
+        std::uint8_t value = 0;
+    };
+
+    struct Violation {
+        Cycles at = 0;
+        Kind kind{};
+        bool rs = false;
+        std::uint8_t value = 0;    // the nibble or byte concerned, where there is one
+        Transfer executing;        // WriteWhileBusy: the byte whose execution was still running
+        std::string detail;        // human text: measured against required, etc.
+    };
+
+    static constexpr double kDefaultFoscHz = 270e3;
+
+    // Power-on happens at construction, at time.now().
+    explicit Hd44780(TimeBase& time);
+
+    // Oscillator frequency: execution times scale with 270 kHz / fosc.
+    void set_fosc(double hz) { fosc_hz_ = hz; }
+    double fosc() const { return fosc_hz_; }
+
+    // Pin side: called whenever a pin changes, at time.now().
+    void set_line(Line line, bool level);
+    bool line(Line l) const { return level_[index(l)]; }
+
+    // State.
+    bool busy() const;
+    bool eight_bit() const { return eight_bit_; }
+    bool awaiting_low_nibble() const { return awaiting_low_; }
+    bool two_lines() const { return two_lines_; }
+    bool large_font() const { return large_font_; }
+    bool display_on() const { return display_on_; }
+    bool cursor_on() const { return cursor_on_; }
+    bool blink_on() const { return blink_on_; }
+    bool increment() const { return increment_; }
+    bool shift_on_write() const { return shift_on_write_; }
+    int display_shift() const { return shift_; }           // window start, 0 .. line length - 1
+    std::uint8_t address_counter() const { return ac_; }
+    bool addressing_cgram() const { return cgram_selected_; }
+
+    // DDRAM by its address (0x00-0x27 and 0x40-0x67 with two lines,
+    // 0x00-0x4F with one); throws std::out_of_range for an undefined address.
+    std::uint8_t ddram(std::uint8_t address) const;
+    std::uint8_t cgram(std::uint8_t address) const { return cgram_.at(address & 0x3F); }
+
+    // The 16 raw character codes in the window of row 0 or 1, where the
+    // display shift puts it; row 1 of a one-line display is not driven and
+    // reads blank.
+    std::string visible_row(int row) const;
+    // What a person sees, two rows joined by '\n': blank while the display is
+    // off. The ROM's ASCII 0x20-0x7D as is; codes 0x00-0x07 as "\0".."\7",
+    // 0x5C (the yen sign on this ROM) as "\\", every other code as "\xNN".
+    std::string text_view() const;
+    // The same as the module draws it, from the A00 ROM's UTF-8 names
+    // (CGRAM codes as circled digits, blank codes as spaces).
+    std::string text_view_utf8() const;
+
+    const std::vector<Violation>& violations() const { return violations_; }
+    void clear_violations() { violations_.clear(); }
+    // One line per kind with its count and first occurrence, or
+    // "no timing violations".
+    std::string report() const;
+
+    void set_recording(bool on) { recording_ = on; }
+    const std::vector<Transfer>& transfers() const { return transfers_; }
+    void clear_transfers() { transfers_.clear(); }
+
+    // Fired when what a person sees changes: a visible cell, a glyph shown on
+    // it, display on/off, the display shift or the number of lines.
+    void on_change(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+
+private:
+    static constexpr int kLines = 7;
+    static int index(Line l) { return static_cast<int>(l); }
+
+    // Pin side and bus protocol.
+    void enable_rose();
+    void enable_fell();
+    void check_hold(Line changed);
+    void check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind kind, const char* edge_name);
+    void take_nibble(bool rs, std::uint8_t nibble);
+    std::uint8_t data_nibble() const;
+    void report_violation(Kind kind, std::string detail, bool rs, std::uint8_t value);
+    // With RS and DB7-DB4 as they are on the bus at this moment.
+    void report_bus_violation(Kind kind, std::string detail);
+
+    // Instruction set.
+    void execute(bool rs, std::uint8_t byte);
+    void execute_instruction(std::uint8_t byte);
+    void write_data(std::uint8_t byte);
+    void function_set(std::uint8_t byte);
+    void set_ddram_address(std::uint8_t address);
+    void clear_display();
+    void return_home();
+    void step_address(bool up);
+    void shift_display(bool left);
+    void start_busy(double seconds_at_270khz);
+    int ddram_index(std::uint8_t address) const;   // -1 when undefined
+    int line_length() const { return two_lines_ ? 40 : 80; }
+
+    // What a person sees, to decide whether on_change fires.
+    std::string appearance() const;
+
+    TimeBase& time_;
+    double fosc_hz_ = kDefaultFoscHz;
+    Cycles reset_done_;                 // end of the power-on reset
+
+    std::array<bool, kLines> level_{};
+    std::array<Cycles, kLines> changed_at_;   // kNever: never moved since power-on
+    Cycles e_rose_at_ = kNever;
+    Cycles e_fell_at_ = kNever;
+    bool last_fall_was_write_ = false;
+
+    bool eight_bit_ = true;
+    bool awaiting_low_ = false;
+    std::uint8_t high_nibble_ = 0;
+    bool high_nibble_rs_ = false;
+    bool lines_locked_ = false;         // N and F fixed by the 4-bit function set
+    bool power_on_init_ = true;         // no instruction but function sets taken since power-on
+    int init_function_sets_ = 0;
+
+    Cycles busy_until_ = 0;
+    Transfer executing_;
+
+    bool two_lines_ = false;
+    bool large_font_ = false;
+    bool display_on_ = false;
+    bool cursor_on_ = false;
+    bool blink_on_ = false;
+    bool increment_ = true;
+    bool shift_on_write_ = false;
+    int shift_ = 0;
+    std::uint8_t ac_ = 0;
+    bool cgram_selected_ = false;
+    std::array<std::uint8_t, 80> ddram_;
+    std::array<std::uint8_t, 64> cgram_{};
+
+    std::vector<Violation> violations_;
+    bool recording_ = true;
+    std::vector<Transfer> transfers_;
+    std::vector<std::function<void()>> listeners_;
+};
+
+} // namespace sim

@@ -1,0 +1,221 @@
+// The HD44780's bus side: pin levels, the write-cycle timing checks, the
+// nibble phase of the 4-bit interface and the busy time.
+#include "hd44780.h"
+
+#include <string>
+
+namespace sim {
+
+namespace {
+
+// Write-cycle minimums of the 2.7-4.5 V column, in ns.
+constexpr std::uint64_t kEnableCycleNs = 1000;    // tcycE, E rise to E rise
+constexpr std::uint64_t kEnablePulseNs = 450;     // PWEH
+constexpr std::uint64_t kAddressSetupNs = 60;     // tAS, RS and R/W before E rises
+constexpr std::uint64_t kDataSetupNs = 195;       // tDSW, DB before E falls
+constexpr std::uint64_t kHoldNs = 20;             // tH and tAH after E falls
+
+// The module ignores its bus until Vcc has been above 2.7 V for 40 ms.
+constexpr std::uint64_t kPowerOnResetNs = 40'000'000;
+
+constexpr Hd44780::Line kDataLines[] = {
+    Hd44780::Line::DB4, Hd44780::Line::DB5, Hd44780::Line::DB6, Hd44780::Line::DB7,
+};
+
+const char* line_name(Hd44780::Line l)
+{
+    switch (l) {
+    case Hd44780::Line::RS: return "RS";
+    case Hd44780::Line::RW: return "R/W";
+    case Hd44780::Line::E: return "E";
+    case Hd44780::Line::DB4: return "DB4";
+    case Hd44780::Line::DB5: return "DB5";
+    case Hd44780::Line::DB6: return "DB6";
+    case Hd44780::Line::DB7: return "DB7";
+    }
+    return "?";
+}
+
+bool is_data(Hd44780::Line l)
+{
+    return l == Hd44780::Line::DB4 || l == Hd44780::Line::DB5 || l == Hd44780::Line::DB6 ||
+           l == Hd44780::Line::DB7;
+}
+
+std::string hex2(unsigned v)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[(v >> 4) & 0xF] + digits[v & 0xF];
+}
+
+} // namespace
+
+Hd44780::Hd44780(TimeBase& time)
+    : time_(time), reset_done_(time.now() + time.from_ns(kPowerOnResetNs))
+{
+    changed_at_.fill(kNever);
+    ddram_.fill(0x20);
+}
+
+bool Hd44780::busy() const
+{
+    return time_.now() < reset_done_ || time_.now() < busy_until_;
+}
+
+void Hd44780::set_line(Line l, bool level)
+{
+    if (level_[index(l)] == level)
+        return;
+    check_hold(l);
+    if (level_[index(Line::E)] && (l == Line::RS || l == Line::RW))
+        report_bus_violation(Kind::AddressSetupTooShort,
+                         std::string(line_name(l)) + " changed while E was high");
+    level_[index(l)] = level;
+    changed_at_[index(l)] = time_.now();
+    if (l == Line::E) {
+        if (level)
+            enable_rose();
+        else
+            enable_fell();
+    }
+}
+
+void Hd44780::check_hold(Line changed)
+{
+    if (e_fell_at_ == kNever || changed == Line::E)
+        return;
+    // Data only has to hold after a write; the module drives DB on a read.
+    if (is_data(changed) && !last_fall_was_write_)
+        return;
+    Cycles held = time_.now() - e_fell_at_;
+    if (held < time_.from_ns(kHoldNs))
+        report_bus_violation(Kind::HoldTooShort,
+                         std::string(line_name(changed)) + " changed " +
+                             std::to_string(time_.to_ns(held)) + " ns after E fell, needs " +
+                             std::to_string(kHoldNs) + " ns");
+}
+
+void Hd44780::check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind kind,
+                          const char* edge_name)
+{
+    Cycles changed = changed_at_[index(l)];
+    if (changed == kNever)
+        return;
+    Cycles setup = edge - changed;
+    if (setup < time_.from_ns(required_ns))
+        report_bus_violation(kind, std::string(line_name(l)) + " changed " +
+                                   std::to_string(time_.to_ns(setup)) + " ns before " + edge_name +
+                                   ", needs " + std::to_string(required_ns) + " ns");
+}
+
+void Hd44780::enable_rose()
+{
+    Cycles now = time_.now();
+    if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnableCycleNs))
+        report_bus_violation(Kind::EnableCycleTooShort,
+                         "E rose " + std::to_string(time_.to_ns(now - e_rose_at_)) +
+                             " ns after the previous rise, needs " +
+                             std::to_string(kEnableCycleNs) + " ns");
+    e_rose_at_ = now;
+    check_setup(Line::RS, now, kAddressSetupNs, Kind::AddressSetupTooShort, "E rose");
+    check_setup(Line::RW, now, kAddressSetupNs, Kind::AddressSetupTooShort, "E rose");
+    if (level_[index(Line::RW)])
+        report_bus_violation(Kind::ReadCycle, "E pulse with R/W high; the board has no use for reads");
+}
+
+void Hd44780::enable_fell()
+{
+    Cycles now = time_.now();
+    e_fell_at_ = now;
+    if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnablePulseNs))
+        report_bus_violation(Kind::EnablePulseTooShort,
+                         "E high " + std::to_string(time_.to_ns(now - e_rose_at_)) +
+                             " ns, needs " + std::to_string(kEnablePulseNs) + " ns");
+    bool rs = level_[index(Line::RS)];
+    last_fall_was_write_ = !level_[index(Line::RW)];
+    if (!last_fall_was_write_) {
+        // A 4-bit read transfers its byte as two nibbles too, so it takes a
+        // slot of the same phase flip-flop that writes use.
+        if (!eight_bit_)
+            awaiting_low_ = !awaiting_low_;
+        return;
+    }
+    for (Line l : kDataLines)
+        check_setup(l, now, kDataSetupNs, Kind::DataSetupTooShort, "E fell");
+    take_nibble(rs, data_nibble());
+}
+
+std::uint8_t Hd44780::data_nibble() const
+{
+    std::uint8_t n = 0;
+    for (int bit = 0; bit < 4; ++bit)
+        if (level_[index(kDataLines[bit])])
+            n |= std::uint8_t(1u << bit);
+    return n;
+}
+
+void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
+{
+    Cycles now = time_.now();
+    if (now < reset_done_) {
+        report_violation(Kind::WriteDuringPowerOnReset,
+                         "write " + std::to_string(time_.to_ns(reset_done_ - now) / 1000) +
+                             " us before the power-on reset ends",
+                         rs, nibble);
+        return;
+    }
+    if (now < busy_until_) {
+        // Dropped whole: the phase stays where it was, so the firmware's
+        // next nibble lands where this one should have.
+        std::string what = std::string(executing_.rs ? "data write " : "instruction ") +
+                           hex2(executing_.value);
+        report_violation(Kind::WriteWhileBusy,
+                         (awaiting_low_ ? "low nibble " : (eight_bit_ ? "byte " : "high nibble ")) +
+                             hex2(nibble) + " while " + what + " runs for " +
+                             std::to_string(time_.to_ns(busy_until_ - now)) + " ns more",
+                         rs, nibble);
+        violations_.back().executing = executing_;
+        return;
+    }
+    if (eight_bit_) {
+        // DB3-DB0 are not wired and read as 0.
+        execute(rs, std::uint8_t(nibble << 4));
+        return;
+    }
+    if (!awaiting_low_) {
+        high_nibble_ = nibble;
+        high_nibble_rs_ = rs;
+        awaiting_low_ = true;
+        return;
+    }
+    awaiting_low_ = false;
+    if (rs != high_nibble_rs_)
+        report_violation(Kind::RsChangedBetweenNibbles,
+                         "high nibble with RS=" + std::to_string(high_nibble_rs_) +
+                             ", low nibble with RS=" + std::to_string(rs),
+                         rs, nibble);
+    execute(high_nibble_rs_, std::uint8_t(high_nibble_ << 4 | nibble));
+}
+
+void Hd44780::start_busy(double seconds_at_270khz)
+{
+    busy_until_ = time_.now() + time_.from_seconds(seconds_at_270khz * kDefaultFoscHz / fosc_hz_);
+}
+
+void Hd44780::report_bus_violation(Kind kind, std::string detail)
+{
+    report_violation(kind, std::move(detail), level_[index(Line::RS)], data_nibble());
+}
+
+void Hd44780::report_violation(Kind kind, std::string detail, bool rs, std::uint8_t value)
+{
+    Violation v;
+    v.at = time_.now();
+    v.kind = kind;
+    v.rs = rs;
+    v.value = value;
+    v.detail = std::move(detail);
+    violations_.push_back(std::move(v));
+}
+
+} // namespace sim

@@ -1,0 +1,108 @@
+// How the HD44780 model shows itself to people: the text of its two rows and
+// the summary of everything the firmware did wrong on its bus.
+#include "hd44780.h"
+
+#include "charrom_a00.h"
+
+#include <cstdio>
+
+namespace sim {
+
+namespace {
+
+constexpr Hd44780::Kind kAllKinds[] = {
+    Hd44780::Kind::WriteWhileBusy,       Hd44780::Kind::WriteDuringPowerOnReset,
+    Hd44780::Kind::EnablePulseTooShort,  Hd44780::Kind::EnableCycleTooShort,
+    Hd44780::Kind::AddressSetupTooShort, Hd44780::Kind::DataSetupTooShort,
+    Hd44780::Kind::HoldTooShort,         Hd44780::Kind::ReadCycle,
+    Hd44780::Kind::UndefinedAddress,     Hd44780::Kind::UndefinedInstruction,
+    Hd44780::Kind::FunctionSetChanged,   Hd44780::Kind::RsChangedBetweenNibbles,
+};
+
+std::string escaped(std::uint8_t code)
+{
+    if (code < 0x08)
+        return std::string("\\") + char('0' + code);
+    if (code == '\\')
+        return "\\\\";
+    if (code >= 0x20 && code < 0x7E)   // 0x7E and 0x7F are arrows on this ROM
+        return std::string(1, char(code));
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", code);
+    return buf;
+}
+
+} // namespace
+
+const char* Hd44780::kind_name(Kind k)
+{
+    switch (k) {
+    case Kind::WriteWhileBusy: return "write while busy";
+    case Kind::WriteDuringPowerOnReset: return "write during power-on reset";
+    case Kind::EnablePulseTooShort: return "E pulse too short";
+    case Kind::EnableCycleTooShort: return "E cycle too short";
+    case Kind::AddressSetupTooShort: return "address setup too short";
+    case Kind::DataSetupTooShort: return "data setup too short";
+    case Kind::HoldTooShort: return "hold too short";
+    case Kind::ReadCycle: return "read cycle";
+    case Kind::UndefinedAddress: return "undefined DDRAM address";
+    case Kind::UndefinedInstruction: return "undefined instruction";
+    case Kind::FunctionSetChanged: return "function set changed N or F";
+    case Kind::RsChangedBetweenNibbles: return "RS changed between nibbles";
+    }
+    return "?";
+}
+
+std::string Hd44780::text_view() const
+{
+    std::string text;
+    for (int row = 0; row < 2; ++row) {
+        if (row)
+            text += '\n';
+        if (!display_on_) {
+            text += std::string(16, ' ');
+            continue;
+        }
+        for (char c : visible_row(row))
+            text += escaped(std::uint8_t(c));
+    }
+    return text;
+}
+
+std::string Hd44780::text_view_utf8() const
+{
+    std::string text;
+    for (int row = 0; row < 2; ++row) {
+        if (row)
+            text += '\n';
+        for (char c : visible_row(row))
+            text += display_on_ ? a00_utf8(std::uint8_t(c)) : " ";
+    }
+    return text;
+}
+
+std::string Hd44780::report() const
+{
+    std::string text;
+    for (Kind kind : kAllKinds) {
+        const Violation* first = nullptr;
+        std::size_t count = 0;
+        for (const Violation& v : violations_) {
+            if (v.kind != kind)
+                continue;
+            if (!first)
+                first = &v;
+            ++count;
+        }
+        if (!first)
+            continue;
+        char head[160];
+        std::snprintf(head, sizeof head, "%s: %zu, first at %.3f us (cycle %llu, RS=%d, 0x%02X): ",
+                      kind_name(kind), count, time_.to_ns(first->at) / 1000.0,
+                      static_cast<unsigned long long>(first->at), int(first->rs), first->value);
+        text += head + first->detail + "\n";
+    }
+    return text.empty() ? "no timing violations" : text;
+}
+
+} // namespace sim

@@ -1,0 +1,105 @@
+// Each instruction keeps the module busy for its execution time on the
+// virtual clock; what arrives meanwhile is dropped whole and reported.
+#include "lcd_bench.h"
+
+#include <gtest/gtest.h>
+
+namespace display_test {
+namespace {
+
+// Busy exactly `ns` from the last byte taken: still busy one cycle before.
+void expect_busy_for(LcdBench& b, std::uint64_t ns)
+{
+    sim::Cycles taken = b.lcd.transfers().back().at;
+    b.advance_to(taken + b.time.from_ns(ns) - 1);
+    EXPECT_TRUE(b.lcd.busy());
+    b.wait_ns(1);
+    EXPECT_FALSE(b.lcd.busy());
+}
+
+struct Execution {
+    const char* name;
+    bool rs;
+    std::uint8_t value;
+    std::uint64_t ns_at_270khz;
+    friend void PrintTo(const Execution& e, std::ostream* os) { *os << e.name; }
+};
+
+class BusyTime : public testing::TestWithParam<Execution> {
+protected:
+    void SetUp() override { b.power_up_and_initialise(); }
+    LcdBench b;
+};
+
+TEST_P(BusyTime, LastsTheExecutionTimeScaledByTheOscillator)
+{
+    const Execution& e = GetParam();
+    b.byte(e.rs, e.value);
+    expect_busy_for(b, e.ns_at_270khz);
+
+    b.lcd.set_fosc(540e3);   // twice as fast
+    b.byte(e.rs, e.value);
+    expect_busy_for(b, e.ns_at_270khz / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instructions, BusyTime,
+    testing::Values(Execution{"ClearDisplay", false, 0x01, 1'520'000},
+                    Execution{"ReturnHome", false, 0x02, 1'520'000},
+                    Execution{"EntryModeSet", false, 0x06, 37'000},
+                    Execution{"DisplayControl", false, 0x0C, 37'000},
+                    Execution{"CursorShift", false, 0x14, 37'000},
+                    Execution{"FunctionSet", false, 0x28, 37'000},
+                    Execution{"SetCgramAddress", false, 0x40, 37'000},
+                    Execution{"SetDdramAddress", false, 0x80, 37'000},
+                    Execution{"DataWrite", true, 'A', 37'000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InitialisationBusy, FirstTwoFunctionSetsAfterPowerOnTakeTheDatasheetsWaits)
+{
+    LcdBench b;
+    b.wait_ms(41);
+    const std::uint64_t expected_ns[] = {4'100'000, 100'000, 37'000};
+    for (std::uint64_t ns : expected_ns) {
+        b.nibble(false, 0x3);
+        expect_busy_for(b, ns);
+    }
+}
+
+TEST(WriteWhileBusy, IsDroppedWholeReportedAndLeavesTheNibblePhase)
+{
+    LcdBench b;
+    b.power_up_and_initialise();
+    b.byte(false, 0x01);
+    sim::Cycles clear_at = b.lcd.transfers().back().at;
+    b.byte(true, 'A');   // too early: both nibbles fall inside the clear
+
+    EXPECT_FALSE(b.lcd.awaiting_low_nibble());
+    EXPECT_EQ(b.lcd.transfers().back().value, 0x01);
+    ASSERT_EQ(b.count(Kind::WriteWhileBusy), 2);
+    const auto& first = b.lcd.violations().front();
+    EXPECT_GT(first.at, clear_at);
+    EXPECT_TRUE(first.rs);
+    EXPECT_EQ(first.value, 0x4);
+    EXPECT_FALSE(first.executing.rs);
+    EXPECT_EQ(first.executing.value, 0x01);
+
+    b.wait_ms(2);
+    b.data('B');
+    EXPECT_EQ(b.lcd.ddram(0x00), 'B');
+}
+
+TEST(WriteWhileBusy, HighNibbleDroppedMakesTheLowNibbleTheNextHigh)
+{
+    LcdBench b;
+    b.power_up_and_initialise();
+    b.byte(true, 'A');
+    b.nibble(true, 0x4);     // dropped: 'A' still executing
+    b.wait_us(40);
+    b.nibble(true, 0x2);     // taken as a high nibble
+    EXPECT_TRUE(b.lcd.awaiting_low_nibble());
+    EXPECT_EQ(b.count(Kind::WriteWhileBusy), 1);
+}
+
+} // namespace
+} // namespace display_test
