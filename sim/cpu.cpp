@@ -301,6 +301,8 @@ bool Cpu::on_invalid_instruction()
     else
         finish_block(at);
     enter_exception(ArmException::Undefined, at);
+    // Unicorn may end the run after this hook instead of going on.
+    restart_at_ = pc();
     return true;
 }
 

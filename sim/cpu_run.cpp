@@ -37,6 +37,7 @@ std::string describe(const RunResult& r)
 // leaves PC at the block, unexecuted; writing PC here redirects at once.
 void Cpu::on_block(std::uint32_t address, std::uint32_t size)
 {
+    restart_at_.reset();
     finish_block(address);
     if (time_.now() >= time_.next_event())
         time_.run_due();
