@@ -30,16 +30,23 @@ TimedBlock time_block(std::uint32_t address, std::span<const std::uint32_t> word
     return block;
 }
 
-const TimedBlock* BlockTimingCache::find(std::uint32_t address, std::uint32_t size) const
+const TimedBlock* BlockTimingCache::find(std::uint32_t address, std::uint32_t size)
 {
+    // Loops run the same block again and again: try the last one first.
+    if (last_ && last_->address == address && last_->size == size)
+        return last_;
     auto it = blocks_.find(key(address, size));
-    return it == blocks_.end() ? nullptr : &it->second;
+    if (it == blocks_.end())
+        return nullptr;
+    last_ = &it->second;
+    return last_;
 }
 
 const TimedBlock& BlockTimingCache::insert(TimedBlock block)
 {
     auto k = key(block.address, block.size);
-    return blocks_.insert_or_assign(k, std::move(block)).first->second;
+    last_ = &blocks_.insert_or_assign(k, std::move(block)).first->second;
+    return *last_;
 }
 
 } // namespace sim

@@ -55,9 +55,13 @@ TimedBlock time_block(std::uint32_t address, std::span<const std::uint32_t> word
 // that rewrites itself is not tracked.
 class BlockTimingCache {
 public:
-    const TimedBlock* find(std::uint32_t address, std::uint32_t size) const;
+    const TimedBlock* find(std::uint32_t address, std::uint32_t size);
     const TimedBlock& insert(TimedBlock block);
-    void clear() { blocks_.clear(); }
+    void clear()
+    {
+        blocks_.clear();
+        last_ = nullptr;
+    }
 
 private:
     static std::uint64_t key(std::uint32_t address, std::uint32_t size)
@@ -65,6 +69,7 @@ private:
         return (std::uint64_t(size) << 32) | address;
     }
     std::unordered_map<std::uint64_t, TimedBlock> blocks_;
+    const TimedBlock* last_ = nullptr;
 };
 
 } // namespace sim

@@ -47,11 +47,14 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
         return halt(StopReason::StopRequested);
     if (time_.now() >= limit_)
         return halt(StopReason::TimeReached);
+    // A run resuming at a breakpoint must not stop there again at once.
+    bool resuming = first_block_;
+    first_block_ = false;
+    skip_breakpoint_.reset();
     if (take_interrupt(address))
         return;
-    // A run resuming at a breakpoint must not stop there again at once.
-    skip_breakpoint_ = first_block_ ? std::optional(address) : std::nullopt;
-    first_block_ = false;
+    if (resuming)
+        skip_breakpoint_ = address;
     active_ = {&timed_block(address, size), time_.now(), 0, 0};
 }
 
@@ -72,12 +75,14 @@ RunResult Cpu::run()
     stop_reason_.reset();
     error_.clear();
     time_.run_due();
+    first_block_ = true;
     for (;;) {
         std::uint32_t begin = restart_at_.value_or(pc());
         restart_at_.reset();
-        first_block_ = true;
         uc_err err = uc_emu_start(uc_, begin, kNoExit, 0, 0);
         if (restart_at_ && !stop_reason_) {
+            // Going on at a vector is no resumption: a breakpoint there counts.
+            first_block_ = false;
             set_pc(*restart_at_);
             continue;
         }

@@ -3,12 +3,16 @@
 // LR set to the return address the handler expects, PC at the vector.
 #include "core_fixture.h"
 
+#include <ostream>
+
 namespace sim::testing {
 namespace {
 
 constexpr std::uint32_t kUser = 0x10;
 constexpr std::uint32_t kFaultAt = kCode + 4;
 constexpr std::uint32_t kUnmapped = 0x80000000;
+// A handler's first instruction; a run stopped at the vector has not run it.
+constexpr std::uint32_t kHandlerBody = 0xE3A02002;   // mov r2, #2
 
 struct ExceptionCase {
     const char* what;
@@ -20,6 +24,11 @@ struct ExceptionCase {
     Mode mode;
     std::uint32_t lr;
 };
+
+void PrintTo(const ExceptionCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class SynchronousException : public CoreTest,
                              public ::testing::WithParamInterface<ExceptionCase> {};
@@ -33,6 +42,7 @@ TEST_P(SynchronousException, EntersItsModeAtItsVector)
         0xE3A02001,      // mov r2, #1: must not run
         kBranchToSelf,
     });
+    program({kHandlerBody}, c.vector);
     std::vector<ExceptionTaken> taken;
     cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
     cpu.set_cpsr(kUser | 0xF0000000);
@@ -89,6 +99,11 @@ struct InterruptCase {
     bool taken;
 };
 
+void PrintTo(const InterruptCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class InterruptLine : public CoreTest, public ::testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptLine, IsTakenOnlyOnceTheCpsrAllowsIt)
@@ -108,18 +123,24 @@ TEST_P(InterruptLine, IsTakenOnlyOnceTheCpsrAllowsIt)
         cpu.set_fiq(true);
     else
         cpu.set_irq(true);
+    std::uint32_t vector = c.fiq ? 0x1C : 0x18;
+    program({kHandlerBody}, vector);
+    cpu.set_reg(2, 0);
 
-    cpu.run_until(200);
+    RunResult r = cpu.run_until_pc(vector, 200);
 
     if (!c.taken) {
+        EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
         EXPECT_TRUE(taken.empty());
         EXPECT_EQ(cpu.pc(), kCode + 12);
         return;
     }
-    ASSERT_EQ(taken.size(), 1u) << "the vector's b . keeps the line pending but masked";
+    ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
+    EXPECT_EQ(cpu.reg(2), 0u) << "stopped before the handler's first instruction";
+    ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].kind, c.fiq ? ArmException::Fiq : ArmException::Irq);
     EXPECT_EQ(taken[0].from, kCode + 12);
-    EXPECT_EQ(cpu.pc(), c.fiq ? 0x1Cu : 0x18u);
+    EXPECT_EQ(cpu.pc(), vector);
     EXPECT_EQ(cpu.mode(), c.fiq ? Mode::Fiq : Mode::Irq);
     EXPECT_EQ(cpu.reg(14), kCode + 16);
     EXPECT_EQ(cpu.spsr() & 0xFF, 0x10u | c.unmasked);
