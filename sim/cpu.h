@@ -137,6 +137,7 @@ private:
     // `executed` of its instructions by a breakpoint or an abort.
     void finish_block(std::uint32_t next_pc);
     void cut_block(std::uint32_t executed);
+    void end_block_after(std::uint32_t instruction);   // it trapped: its cycles count
     std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
     bool take_interrupt(std::uint32_t next_pc);
     void enter_exception(ArmException kind, std::uint32_t from);
@@ -148,7 +149,6 @@ private:
     std::uint32_t banked(Mode m, unsigned n) const;
     void set_banked(Mode m, unsigned n, std::uint32_t value);
 
-    UnicornEngine& engine_;
     uc_engine* uc_;
     MemoryMap& memory_;
     TimeBase& time_;

@@ -70,6 +70,12 @@ void Cpu::on_breakpoint(std::uint32_t address)
     halt(StopReason::Breakpoint);
 }
 
+void Cpu::halt(StopReason reason)
+{
+    stop_reason_ = reason;
+    uc_emu_stop(uc_);
+}
+
 RunResult Cpu::run()
 {
     stop_reason_.reset();
