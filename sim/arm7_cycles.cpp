@@ -1,0 +1,201 @@
+#include "arm7_cycles.h"
+
+#include <bit>
+
+namespace sim {
+namespace {
+
+constexpr unsigned kPc = 15;
+
+unsigned bits(std::uint32_t word, unsigned high, unsigned low)
+{
+    return (word >> low) & ((1u << (high - low + 1)) - 1);
+}
+
+bool bit(std::uint32_t word, unsigned n)
+{
+    return (word >> n) & 1;
+}
+
+// The instruction classes that differ in timing or in bus traffic.
+enum class Kind {
+    DataProcessing, StatusTransfer, Multiply, MultiplyLong, Swap, HalfwordTransfer,
+    SingleTransfer, BlockTransfer, Branch, BranchExchange, Trap
+};
+
+Kind classify(std::uint32_t word)
+{
+    if (bits(word, 31, 28) == 0xF)
+        return Kind::Trap;   // no unconditional space before ARMv5
+    switch (bits(word, 27, 25)) {
+    case 0b000:
+        if ((word & 0x0FFFFFF0) == 0x012FFF10)
+            return Kind::BranchExchange;
+        if (bit(word, 4) && bit(word, 7)) {
+            if (bits(word, 6, 5) != 0)
+                return Kind::HalfwordTransfer;
+            if (bits(word, 27, 22) == 0)
+                return Kind::Multiply;
+            if (bits(word, 27, 23) == 0b00001)
+                return Kind::MultiplyLong;
+            if ((word & 0x0FB00FF0) == 0x01000090)
+                return Kind::Swap;
+            return Kind::Trap;
+        }
+        [[fallthrough]];
+    case 0b001:
+        // TST/TEQ/CMP/CMN without S are the status register transfers.
+        if (bits(word, 24, 23) == 0b10 && !bit(word, 20))
+            return Kind::StatusTransfer;
+        return Kind::DataProcessing;
+    case 0b011:
+        if (bit(word, 4))
+            return Kind::Trap;
+        [[fallthrough]];
+    case 0b010:
+        return Kind::SingleTransfer;
+    case 0b100:
+        return Kind::BlockTransfer;
+    case 0b101:
+        return Kind::Branch;
+    default:
+        return Kind::Trap;   // coprocessor space (the LPC2148 has none) and SWI
+    }
+}
+
+bool is_load(std::uint32_t word)
+{
+    return bit(word, 20);
+}
+
+unsigned register_count(std::uint32_t word)
+{
+    // An empty list is unpredictable; count the single transfer it makes.
+    unsigned n = std::popcount(word & 0xFFFF);
+    return n == 0 ? 1 : n;
+}
+
+bool data_processing_writes_rd(std::uint32_t word)
+{
+    unsigned opcode = bits(word, 24, 21);
+    return opcode < 0x8 || opcode > 0xB;   // TST, TEQ, CMP, CMN only set flags
+}
+
+CycleCount load_cycles(bool loads_pc)
+{
+    return loads_pc ? CycleCount{2, 2, 1} : CycleCount{1, 1, 1};
+}
+
+constexpr CycleCount kBranchCycles{2, 1, 0};
+
+} // namespace
+
+unsigned multiply_m(std::uint32_t rs, bool is_signed)
+{
+    for (unsigned m = 1; m < 4; ++m) {
+        std::uint32_t top = rs >> (8 * m);
+        std::uint32_t all_ones = 0xFFFFFFFFu >> (8 * m);
+        if (top == 0 || (is_signed && top == all_ones))
+            return m;
+    }
+    return 4;
+}
+
+CycleCount executed_cycles(std::uint32_t word, std::optional<std::uint32_t> multiplier)
+{
+    switch (classify(word)) {
+    case Kind::DataProcessing: {
+        CycleCount c{1, 0, 0};
+        if (!bit(word, 25) && bit(word, 4))
+            c.i += 1;   // the shift amount comes from a register
+        if (data_processing_writes_rd(word) && bits(word, 15, 12) == kPc) {
+            c.s += 1;
+            c.n += 1;
+        }
+        return c;
+    }
+    case Kind::StatusTransfer:
+        return {1, 0, 0};
+    case Kind::Multiply: {
+        unsigned m = multiplier ? multiply_m(*multiplier) : 4;
+        return {1, 0, m + (bit(word, 21) ? 1u : 0u)};
+    }
+    case Kind::MultiplyLong: {
+        bool is_signed = bit(word, 22);
+        unsigned m = multiplier ? multiply_m(*multiplier, is_signed) : 4;
+        return {1, 0, m + 1 + (bit(word, 21) ? 1u : 0u)};
+    }
+    case Kind::Swap:
+        return {1, 2, 1};
+    case Kind::HalfwordTransfer:
+    case Kind::SingleTransfer:
+        if (is_load(word))
+            return load_cycles(bits(word, 15, 12) == kPc);
+        return {0, 2, 0};
+    case Kind::BlockTransfer: {
+        unsigned n = register_count(word);
+        if (is_load(word))
+            return bit(word, 15) ? CycleCount{n + 1, 2, 1} : CycleCount{n, 1, 1};
+        return {n - 1, 2, 0};
+    }
+    case Kind::Branch:
+    case Kind::BranchExchange:
+    case Kind::Trap:
+        return kBranchCycles;
+    }
+    return kBranchCycles;
+}
+
+bool is_conditional(std::uint32_t word)
+{
+    return bits(word, 31, 28) != 0xE;
+}
+
+bool writes_pc(std::uint32_t word)
+{
+    switch (classify(word)) {
+    case Kind::Branch:
+    case Kind::BranchExchange:
+        return true;
+    case Kind::DataProcessing:
+        return data_processing_writes_rd(word) && bits(word, 15, 12) == kPc;
+    case Kind::SingleTransfer:
+    case Kind::HalfwordTransfer:
+        return is_load(word) && bits(word, 15, 12) == kPc;
+    case Kind::BlockTransfer:
+        return is_load(word) && bit(word, 15);
+    default:
+        return false;
+    }
+}
+
+DataAccess data_access(std::uint32_t word)
+{
+    switch (classify(word)) {
+    case Kind::Swap:
+        return DataAccess::Swap;
+    case Kind::SingleTransfer:
+    case Kind::HalfwordTransfer:
+    case Kind::BlockTransfer:
+        return is_load(word) ? DataAccess::Load : DataAccess::Store;
+    default:
+        return DataAccess::None;
+    }
+}
+
+unsigned data_transfers(std::uint32_t word)
+{
+    switch (classify(word)) {
+    case Kind::Swap:
+        return 2;
+    case Kind::SingleTransfer:
+    case Kind::HalfwordTransfer:
+        return 1;
+    case Kind::BlockTransfer:
+        return register_count(word);
+    default:
+        return 0;
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,46 @@
+// The ARM architecture's exception entry, which Unicorn leaves to its user:
+// the mode each exception enters, its vector, and the return address it
+// leaves in the mode's LR.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+enum class Mode : std::uint32_t {
+    User = 0x10,
+    Fiq = 0x11,
+    Irq = 0x12,
+    Supervisor = 0x13,
+    Abort = 0x17,
+    Undefined = 0x1B,
+    System = 0x1F,
+};
+
+namespace psr {
+constexpr std::uint32_t kModeMask = 0x1F;
+constexpr std::uint32_t kThumb = 1u << 5;
+constexpr std::uint32_t kFiqMask = 1u << 6;
+constexpr std::uint32_t kIrqMask = 1u << 7;
+// After reset: supervisor mode, IRQ and FIQ masked, ARM state.
+constexpr std::uint32_t kReset = 0xD3;
+} // namespace psr
+
+enum class ArmException { Undefined, SoftwareInterrupt, PrefetchAbort, DataAbort, Irq, Fiq };
+
+std::string to_string(ArmException kind);
+
+struct ExceptionEntry {
+    std::uint32_t cpsr;   // the new CPSR; the old one goes into the new mode's SPSR
+    std::uint32_t lr;
+    std::uint32_t pc;     // the vector
+};
+
+// `from` is the instruction that trapped or aborted, or, for IRQ and FIQ,
+// the instruction that would have run next. LR then holds what the handler
+// expects: from + 4 (undefined, SWI, prefetch abort, IRQ, FIQ) or from + 8
+// (data abort), so that SUBS PC, LR, #4 (or #8) retries or resumes.
+ExceptionEntry exception_entry(ArmException kind, std::uint32_t cpsr, std::uint32_t from);
+
+} // namespace sim

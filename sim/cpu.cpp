@@ -1,0 +1,166 @@
+#include "cpu.h"
+
+namespace sim {
+namespace {
+
+constexpr int kRegisterIds[16] = {
+    UC_ARM_REG_R0, UC_ARM_REG_R1, UC_ARM_REG_R2,  UC_ARM_REG_R3,  UC_ARM_REG_R4,  UC_ARM_REG_R5,
+    UC_ARM_REG_R6, UC_ARM_REG_R7, UC_ARM_REG_R8,  UC_ARM_REG_R9,  UC_ARM_REG_R10, UC_ARM_REG_R11,
+    UC_ARM_REG_R12, UC_ARM_REG_R13, UC_ARM_REG_R14, UC_ARM_REG_R15,
+};
+
+std::uint32_t read_register(uc_engine* uc, int id)
+{
+    std::uint32_t value = 0;
+    check(uc_reg_read(uc, id, &value), "reading a CPU register");
+    return value;
+}
+
+void write_register(uc_engine* uc, int id, std::uint32_t value)
+{
+    check(uc_reg_write(uc, id, &value), "writing a CPU register");
+}
+
+} // namespace
+
+Cpu::Cpu(UnicornEngine& engine, MemoryMap& memory, TimeBase& time)
+    : uc_(engine.get()), memory_(memory), time_(time)
+{
+    auto add = [&](int type, void* callback, std::uint64_t begin, std::uint64_t end) {
+        uc_hook h;
+        check(uc_hook_add(uc_, &h, type, callback, this, begin, end), "adding a CPU hook");
+        hooks_.push_back(h);
+    };
+    // begin > end: every address.
+    add(UC_HOOK_BLOCK, reinterpret_cast<void*>(&Cpu::block_hook), 1, 0);
+    add(UC_HOOK_INTR, reinterpret_cast<void*>(&Cpu::interrupt_hook), 1, 0);
+    add(UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Cpu::invalid_instruction_hook), 1, 0);
+    add(UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Cpu::invalid_memory_hook), 1, 0);
+    memory_.set_access_clock(
+        [this](std::uint32_t address, bool write) { on_peripheral_access(address, write); });
+    reset();
+}
+
+Cpu::~Cpu()
+{
+    memory_.set_access_clock(nullptr);
+    for (auto& [address, h] : breakpoints_)
+        uc_hook_del(uc_, h);
+    for (uc_hook h : hooks_)
+        uc_hook_del(uc_, h);
+}
+
+void Cpu::reset()
+{
+    set_cpsr(psr::kReset);
+    set_pc(0);
+    active_ = {};
+}
+
+std::uint32_t Cpu::reg(unsigned n) const
+{
+    return read_register(uc_, kRegisterIds[n & 15]);
+}
+
+void Cpu::set_reg(unsigned n, std::uint32_t value)
+{
+    write_register(uc_, kRegisterIds[n & 15], value);
+}
+
+std::uint32_t Cpu::cpsr() const
+{
+    return read_register(uc_, UC_ARM_REG_CPSR);
+}
+
+void Cpu::set_cpsr(std::uint32_t value)
+{
+    write_register(uc_, UC_ARM_REG_CPSR, value);
+}
+
+std::uint32_t Cpu::spsr() const
+{
+    return read_register(uc_, UC_ARM_REG_SPSR);
+}
+
+void Cpu::set_spsr(std::uint32_t value)
+{
+    write_register(uc_, UC_ARM_REG_SPSR, value);
+}
+
+// The banked registers are reached as the core itself would: by switching
+// mode for a moment.
+std::uint32_t Cpu::banked(Mode m, unsigned n) const
+{
+    std::uint32_t saved = cpsr();
+    write_register(uc_, UC_ARM_REG_CPSR, (saved & ~psr::kModeMask) | std::uint32_t(m));
+    std::uint32_t value = reg(n);
+    write_register(uc_, UC_ARM_REG_CPSR, saved);
+    return value;
+}
+
+void Cpu::set_banked(Mode m, unsigned n, std::uint32_t value)
+{
+    std::uint32_t saved = cpsr();
+    set_cpsr((saved & ~psr::kModeMask) | std::uint32_t(m));
+    set_reg(n, value);
+    set_cpsr(saved);
+}
+
+void Cpu::set_flash_wait_states(unsigned wait_states)
+{
+    flash_timing_ = CycleTiming::with_wait_states(wait_states);
+    blocks_.clear();
+    active_ = {};
+}
+
+void Cpu::add_breakpoint(std::uint32_t address)
+{
+    if (breakpoints_.contains(address))
+        return;
+    uc_hook h;
+    check(uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Cpu::code_hook), this,
+                      address, address),
+          "adding a breakpoint");
+    breakpoints_.emplace(address, h);
+    // Blocks translated before the hook existed would not call it.
+    check(uc_ctl_remove_cache(uc_, address, address + 4), "flushing translated code");
+}
+
+void Cpu::remove_breakpoint(std::uint32_t address)
+{
+    auto it = breakpoints_.find(address);
+    if (it == breakpoints_.end())
+        return;
+    check(uc_hook_del(uc_, it->second), "removing a breakpoint");
+    breakpoints_.erase(it);
+    check(uc_ctl_remove_cache(uc_, address, address + 4), "flushing translated code");
+}
+
+// Trampolines from Unicorn's C callbacks.
+void Cpu::block_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu)
+{
+    static_cast<Cpu*>(cpu)->on_block(std::uint32_t(address), size);
+}
+
+void Cpu::code_hook(uc_engine*, std::uint64_t address, std::uint32_t, void* cpu)
+{
+    static_cast<Cpu*>(cpu)->on_breakpoint(std::uint32_t(address));
+}
+
+void Cpu::interrupt_hook(uc_engine*, std::uint32_t number, void* cpu)
+{
+    static_cast<Cpu*>(cpu)->on_interrupt(number);
+}
+
+bool Cpu::invalid_instruction_hook(uc_engine*, void* cpu)
+{
+    return static_cast<Cpu*>(cpu)->on_invalid_instruction();
+}
+
+bool Cpu::invalid_memory_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int,
+                              std::int64_t, void* cpu)
+{
+    return static_cast<Cpu*>(cpu)->on_invalid_memory(type, std::uint32_t(address));
+}
+
+} // namespace sim

@@ -1,0 +1,174 @@
+// The LPC2148's ARM7TDMI-S core on Unicorn: register access, the exception
+// entry the emulator leaves to us, IRQ and FIQ lines, and execution in
+// virtual time. Each translated block's cost (ARM7TDMI cycle table) is added
+// as the block ends; during a peripheral access the clock stands at that
+// access's own cycle inside the block, so models see correct timings.
+#pragma once
+
+#include "arm_exceptions.h"
+#include "block_timing.h"
+#include "memory_map.h"
+#include "time_base.h"
+#include "unicorn_engine.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class StopReason { TimeReached, StopRequested, Breakpoint, Returned, Error };
+
+struct RunResult {
+    StopReason reason = StopReason::Error;
+    std::uint32_t pc = 0;
+    std::string error;   // for StopReason::Error: the emulator's message
+};
+
+std::string describe(const RunResult& r);
+
+struct ExceptionTaken {
+    ArmException kind;
+    std::uint32_t from;   // see exception_entry()
+    Cycles cycle;
+};
+
+class Cpu {
+public:
+    // Return address given to functions run by call(). It lies in the boot
+    // loader's part of flash, where no image of ours has code; reaching it
+    // ends the call before anything there runs.
+    static constexpr std::uint32_t kCallSentinel = 0x0007FFFC;
+
+    Cpu(UnicornEngine& engine, MemoryMap& memory, TimeBase& time);
+    ~Cpu();
+    Cpu(const Cpu&) = delete;
+    Cpu& operator=(const Cpu&) = delete;
+
+    // As after the core's reset: PC 0, supervisor mode, IRQ and FIQ masked.
+    // Other registers keep their values, as the core does not clear them.
+    void reset();
+
+    std::uint32_t reg(unsigned n) const;   // r0-r15 of the current mode
+    void set_reg(unsigned n, std::uint32_t value);
+    std::uint32_t pc() const { return reg(15); }
+    void set_pc(std::uint32_t value) { set_reg(15, value); }
+    std::uint32_t cpsr() const;
+    void set_cpsr(std::uint32_t value);
+    std::uint32_t spsr() const;   // of the current mode
+    void set_spsr(std::uint32_t value);
+    Mode mode() const { return Mode(cpsr() & psr::kModeMask); }
+    // SP and LR of any mode (User and System share theirs).
+    std::uint32_t banked_sp(Mode m) const { return banked(m, 13); }
+    std::uint32_t banked_lr(Mode m) const { return banked(m, 14); }
+    void set_banked_sp(Mode m, std::uint32_t value) { set_banked(m, 13, value); }
+    void set_banked_lr(Mode m, std::uint32_t value) { set_banked(m, 14, value); }
+
+    std::uint64_t instructions_executed() const { return instructions_; }
+
+    // Interrupt request lines, level-sensitive as from the VIC: taken at the
+    // next block boundary while asserted and not masked in the CPSR.
+    void set_irq(bool asserted) { irq_ = asserted; }
+    void set_fiq(bool asserted) { fiq_ = asserted; }
+
+    using ExceptionListener = std::function<void(const ExceptionTaken&)>;
+    void add_exception_listener(ExceptionListener l) { listeners_.push_back(std::move(l)); }
+
+    // Wait states of each flash access (0 at 12 MHz, as with the memory
+    // accelerator off); code in RAM always runs without.
+    void set_flash_wait_states(unsigned wait_states);
+
+    void add_breakpoint(std::uint32_t address);
+    void remove_breakpoint(std::uint32_t address);
+
+    // Stops the current run at the next block boundary; usable from
+    // events, bus listeners and exception listeners. Made while no run is
+    // going on, it stops the next run before its first block.
+    void request_stop() { stop_requested_ = true; }
+
+    // Runs until virtual time reaches `time` (overshooting by at most one
+    // block), running the time base's events as their time comes.
+    RunResult run_until(Cycles time);
+    // Runs until the instruction at `address` is next about to execute, for
+    // at most `max_cycles`; reason Breakpoint when it got there.
+    RunResult run_until_pc(std::uint32_t address, Cycles max_cycles);
+    // Calls the function at `address` with r0-r3 = args and LR = the
+    // sentinel, and returns its r0 once it returns there. Nothing else is
+    // saved or restored: registers, mode and PC stay as the function left
+    // them (PC at the sentinel). Throws std::runtime_error if it does not
+    // return within `max_cycles`.
+    std::uint32_t call(std::uint32_t address, std::array<std::uint32_t, 4> args,
+                       Cycles max_cycles);
+
+private:
+    struct ActiveBlock {
+        const TimedBlock* block = nullptr;
+        Cycles start = 0;
+        std::size_t cursor = 0;     // accesses[] entry of the last bus access seen
+        unsigned transfers = 0;     // transfers that entry has made so far
+    };
+    struct Transfer {
+        std::uint32_t index;        // instruction inside the block
+        unsigned number;            // k-th transfer of that instruction
+        std::uint32_t address;      // of the instruction
+    };
+
+    static void block_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu);
+    static void code_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu);
+    static void interrupt_hook(uc_engine*, std::uint32_t number, void* cpu);
+    static bool invalid_instruction_hook(uc_engine*, void* cpu);
+    static bool invalid_memory_hook(uc_engine*, uc_mem_type type, std::uint64_t address,
+                                    int size, std::int64_t value, void* cpu);
+
+    void on_block(std::uint32_t address, std::uint32_t size);
+    void on_breakpoint(std::uint32_t address);
+    void on_interrupt(std::uint32_t number);
+    bool on_invalid_instruction();
+    bool on_invalid_memory(uc_mem_type type, std::uint32_t address);
+    void on_peripheral_access(std::uint32_t address, bool write);
+
+    const TimedBlock& timed_block(std::uint32_t address, std::uint32_t size);
+    // Ends the active block: at its full cost (the successor at next_pc tells
+    // whether a final conditional branch was taken), or cut short after
+    // `executed` of its instructions by a breakpoint or an abort.
+    void finish_block(std::uint32_t next_pc);
+    void cut_block(std::uint32_t executed);
+    void end_block_after(std::uint32_t instruction);   // it trapped: its cycles count
+    std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
+    bool take_interrupt(std::uint32_t next_pc);
+    void enter_exception(ArmException kind, std::uint32_t from);
+    void data_abort(std::uint32_t address, bool write);
+    void advance_to(Cycles t);
+    void halt(StopReason reason);
+    RunResult run();
+
+    std::uint32_t banked(Mode m, unsigned n) const;
+    void set_banked(Mode m, unsigned n, std::uint32_t value);
+
+    uc_engine* uc_;
+    MemoryMap& memory_;
+    TimeBase& time_;
+    BlockTimingCache blocks_;
+    CycleTiming flash_timing_;
+    ActiveBlock active_;
+    std::vector<uc_hook> hooks_;
+    std::map<std::uint32_t, uc_hook> breakpoints_;
+    std::vector<ExceptionListener> listeners_;
+    std::uint64_t instructions_ = 0;
+    bool irq_ = false;
+    bool fiq_ = false;
+    bool stop_requested_ = false;
+    bool calling_ = false;
+    bool first_block_ = false;
+    std::optional<std::uint32_t> skip_breakpoint_;   // the address a run resumes at
+    std::optional<std::uint32_t> restart_at_;        // vector, after an abort ended uc_emu_start
+    std::optional<StopReason> stop_reason_;
+    std::string error_;
+    Cycles limit_ = 0;
+};
+
+} // namespace sim

@@ -1,0 +1,142 @@
+// Run control of the CPU: blocks in virtual time, events as their time
+// comes, and the ways a run ends.
+#include "cpu.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace sim {
+namespace {
+
+// An address no ARM-state PC can hold, so uc_emu_start never ends by itself.
+constexpr std::uint64_t kNoExit = 0xFFFFFFFF;
+
+std::string hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+} // namespace
+
+std::string describe(const RunResult& r)
+{
+    std::string where = " at PC " + hex(r.pc);
+    switch (r.reason) {
+    case StopReason::TimeReached: return "time reached" + where;
+    case StopReason::StopRequested: return "stop requested" + where;
+    case StopReason::Breakpoint: return "breakpoint" + where;
+    case StopReason::Returned: return "function returned";
+    case StopReason::Error: return "emulator error" + where + ": " + r.error;
+    }
+    return "unknown stop" + where;
+}
+
+// Called before each translated block runs. Stopping here (uc_emu_stop)
+// leaves PC at the block, unexecuted; writing PC here redirects at once.
+void Cpu::on_block(std::uint32_t address, std::uint32_t size)
+{
+    restart_at_.reset();
+    finish_block(address);
+    if (time_.now() >= time_.next_event())
+        time_.run_due();
+    if (calling_ && address == kCallSentinel)
+        return halt(StopReason::Returned);
+    if (stop_requested_)
+        return halt(StopReason::StopRequested);
+    if (time_.now() >= limit_)
+        return halt(StopReason::TimeReached);
+    // A run resuming at a breakpoint must not stop there again at once.
+    bool resuming = first_block_;
+    first_block_ = false;
+    skip_breakpoint_.reset();
+    if (take_interrupt(address))
+        return;
+    if (resuming)
+        skip_breakpoint_ = address;
+    active_ = {&timed_block(address, size), time_.now(), 0, 0};
+}
+
+// A code hook stopping here leaves the instruction unexecuted.
+void Cpu::on_breakpoint(std::uint32_t address)
+{
+    if (skip_breakpoint_ == address) {
+        skip_breakpoint_.reset();
+        return;
+    }
+    if (active_.block)
+        cut_block(active_.block->index_of(address));
+    halt(StopReason::Breakpoint);
+}
+
+void Cpu::halt(StopReason reason)
+{
+    stop_reason_ = reason;
+    uc_emu_stop(uc_);
+}
+
+RunResult Cpu::run()
+{
+    stop_reason_.reset();
+    error_.clear();
+    time_.run_due();
+    first_block_ = true;
+    for (;;) {
+        std::uint32_t begin = restart_at_.value_or(pc());
+        restart_at_.reset();
+        uc_err err = uc_emu_start(uc_, begin, kNoExit, 0, 0);
+        if (restart_at_ && !stop_reason_) {
+            // Going on at a vector is no resumption: a breakpoint there counts.
+            first_block_ = false;
+            set_pc(*restart_at_);
+            continue;
+        }
+        restart_at_.reset();
+        finish_block(pc());
+        RunResult result{stop_reason_.value_or(StopReason::Error), pc(), error_};
+        if (err != UC_ERR_OK) {
+            result.reason = StopReason::Error;
+            result.error = uc_strerror(err);
+        } else if (!stop_reason_) {
+            result.error = "the emulator stopped by itself";
+        }
+        if (result.reason == StopReason::StopRequested)
+            stop_requested_ = false;
+        return result;
+    }
+}
+
+RunResult Cpu::run_until(Cycles time)
+{
+    limit_ = time;
+    return run();
+}
+
+RunResult Cpu::run_until_pc(std::uint32_t address, Cycles max_cycles)
+{
+    bool temporary = !breakpoints_.contains(address);
+    add_breakpoint(address);
+    RunResult result = run_until(time_.now() + max_cycles);
+    if (temporary)
+        remove_breakpoint(address);
+    return result;
+}
+
+std::uint32_t Cpu::call(std::uint32_t address, std::array<std::uint32_t, 4> args,
+                        Cycles max_cycles)
+{
+    for (unsigned i = 0; i < args.size(); ++i)
+        set_reg(i, args[i]);
+    set_reg(14, kCallSentinel);
+    set_pc(address);
+    calling_ = true;
+    RunResult result = run_until(time_.now() + max_cycles);
+    calling_ = false;
+    if (result.reason != StopReason::Returned)
+        throw std::runtime_error("call of " + hex(address) + " did not return: " +
+                                 describe(result));
+    return reg(0);
+}
+
+} // namespace sim

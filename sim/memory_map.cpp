@@ -1,0 +1,162 @@
+#include "memory_map.h"
+
+#include "lpc2148_memory.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+namespace {
+
+std::string hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+bool in_peripheral_space(std::uint64_t address, std::uint64_t length)
+{
+    return lpc2148::within(lpc2148::kApbBase, lpc2148::kApbSize, address, length) ||
+           lpc2148::within(lpc2148::kAhbBase, lpc2148::kAhbSize, address, length);
+}
+
+} // namespace
+
+MemoryMap::MemoryMap(UnicornEngine& engine, TimeBase& time, BusTrace& trace)
+    : engine_(engine), time_(time), trace_(trace), apb_{this, lpc2148::kApbBase},
+      ahb_{this, lpc2148::kAhbBase}
+{
+    uc_engine* uc = engine_.get();
+    check(uc_mem_map(uc, lpc2148::kFlashBase, lpc2148::kFlashSize, UC_PROT_READ | UC_PROT_EXEC),
+          "mapping flash");
+    check(uc_mem_map(uc, lpc2148::kRamBase, lpc2148::kRamSize, UC_PROT_ALL), "mapping RAM");
+    check(uc_mmio_map(uc, lpc2148::kApbBase, lpc2148::kApbSize, mmio_read, &apb_, mmio_write,
+                      &apb_),
+          "mapping the APB peripherals");
+    check(uc_mmio_map(uc, lpc2148::kAhbBase, lpc2148::kAhbSize, mmio_read, &ahb_, mmio_write,
+                      &ahb_),
+          "mapping the AHB peripherals");
+    // Erased flash reads as all ones.
+    std::vector<std::uint8_t> erased(lpc2148::kFlashSize, 0xFF);
+    write_bytes(lpc2148::kFlashBase, erased);
+    fill_ram(kDefaultRamPattern);
+}
+
+void MemoryMap::attach(std::uint32_t base, std::uint32_t size, BusDevice& device)
+{
+    if (size == 0 || !in_peripheral_space(base, size))
+        throw std::invalid_argument(device.name() + " at " + hex(base) +
+                                    " is not inside peripheral space");
+    for (const Window& w : windows_) {
+        if (base < w.base + w.size && w.base < base + size)
+            throw std::invalid_argument(device.name() + " at " + hex(base) + " overlaps " +
+                                        w.device->name() + " at " + hex(w.base));
+    }
+    windows_.push_back({base, size, &device});
+}
+
+void MemoryMap::fill_ram(std::uint32_t word_pattern)
+{
+    std::vector<std::uint32_t> words(lpc2148::kRamSize / 4, word_pattern);
+    write_words(lpc2148::kRamBase, words);
+}
+
+MemoryMap::Window* MemoryMap::window_at(std::uint32_t address)
+{
+    for (Window& w : windows_) {
+        if (address - w.base < w.size)
+            return &w;
+    }
+    return nullptr;
+}
+
+std::uint64_t MemoryMap::mmio_read(uc_engine*, std::uint64_t offset, unsigned size, void* region)
+{
+    auto* r = static_cast<Region*>(region);
+    return r->map->peripheral_read(r->base + std::uint32_t(offset), size);
+}
+
+void MemoryMap::mmio_write(uc_engine*, std::uint64_t offset, unsigned size, std::uint64_t value,
+                           void* region)
+{
+    auto* r = static_cast<Region*>(region);
+    r->map->peripheral_write(r->base + std::uint32_t(offset), size, std::uint32_t(value));
+}
+
+std::uint32_t MemoryMap::peripheral_read(std::uint32_t address, unsigned bytes)
+{
+    if (clock_)
+        clock_(address, false);
+    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), false, 0, false};
+    // An unmodelled peripheral reads as 0, as an undriven APB does.
+    if (Window* w = window_at(address))
+        access.expected = w->device->read(address - w->base, access.width, access.value);
+    trace_.record(access);
+    return access.value;
+}
+
+void MemoryMap::peripheral_write(std::uint32_t address, unsigned bytes, std::uint32_t value)
+{
+    if (clock_)
+        clock_(address, true);
+    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), true, value, false};
+    if (Window* w = window_at(address))
+        access.expected = w->device->write(address - w->base, access.width, value);
+    trace_.record(access);
+}
+
+void MemoryMap::check_host_range(std::uint32_t address, std::size_t length) const
+{
+    if (!lpc2148::in_flash(address, length) && !lpc2148::in_ram(address, length))
+        throw std::out_of_range(std::to_string(length) + " bytes at " + hex(address) +
+                                " are not inside flash or RAM");
+}
+
+void MemoryMap::write_bytes(std::uint32_t address, std::span<const std::uint8_t> bytes)
+{
+    check_host_range(address, bytes.size());
+    check(uc_mem_write(engine_.get(), address, bytes.data(), bytes.size()),
+          "writing memory at " + hex(address));
+}
+
+void MemoryMap::read_bytes(std::uint32_t address, std::span<std::uint8_t> bytes) const
+{
+    check_host_range(address, bytes.size());
+    check(uc_mem_read(engine_.get(), address, bytes.data(), bytes.size()),
+          "reading memory at " + hex(address));
+}
+
+// The ARM7TDMI-S of the LPC2148 is little-endian, as is every host we build on.
+void MemoryMap::write32(std::uint32_t address, std::uint32_t value)
+{
+    write_words(address, std::span(&value, 1));
+}
+
+std::uint32_t MemoryMap::read32(std::uint32_t address) const
+{
+    std::uint32_t value = 0;
+    read_bytes(address, std::span(reinterpret_cast<std::uint8_t*>(&value), sizeof value));
+    return value;
+}
+
+void MemoryMap::write8(std::uint32_t address, std::uint8_t value)
+{
+    write_bytes(address, std::span(&value, 1));
+}
+
+std::uint8_t MemoryMap::read8(std::uint32_t address) const
+{
+    std::uint8_t value = 0;
+    read_bytes(address, std::span(&value, 1));
+    return value;
+}
+
+void MemoryMap::write_words(std::uint32_t address, std::span<const std::uint32_t> words)
+{
+    write_bytes(address, std::span(reinterpret_cast<const std::uint8_t*>(words.data()),
+                                   words.size_bytes()));
+}
+
+} // namespace sim

@@ -1,0 +1,77 @@
+// The LPC2148's address space on the emulator: flash, RAM, and the two
+// peripheral buses, where attached models answer and every other address is
+// a peripheral the board does not model. Addresses outside these regions are
+// left unmapped, so the CPU takes an abort there, as on the chip.
+#pragma once
+
+#include "bus.h"
+#include "time_base.h"
+#include "unicorn_engine.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace sim {
+
+class MemoryMap {
+public:
+    // RAM does not power up clear; this pattern makes reads of memory the
+    // firmware never wrote stand out.
+    static constexpr std::uint32_t kDefaultRamPattern = 0xA5A5A5A5;
+
+    MemoryMap(UnicornEngine& engine, TimeBase& time, BusTrace& trace);
+
+    // Places a model at [base, base + size) of peripheral space; the model
+    // sees offsets from base. Throws if the window leaves peripheral space
+    // or overlaps another model.
+    void attach(std::uint32_t base, std::uint32_t size, BusDevice& device);
+
+    // Called before each peripheral access with its address and direction,
+    // so the CPU can bring virtual time to the cycle of that access.
+    using AccessClock = std::function<void(std::uint32_t address, bool write)>;
+    void set_access_clock(AccessClock clock) { clock_ = std::move(clock); }
+
+    // A byte pattern is the word with four equal bytes (0x5A5A5A5A).
+    void fill_ram(std::uint32_t word_pattern);
+
+    // Host-side access to flash and RAM, for loading and for tests; these
+    // bypass the bus, so writing flash works here. Throws outside them.
+    void write_bytes(std::uint32_t address, std::span<const std::uint8_t> bytes);
+    void read_bytes(std::uint32_t address, std::span<std::uint8_t> bytes) const;
+    void write32(std::uint32_t address, std::uint32_t value);
+    std::uint32_t read32(std::uint32_t address) const;
+    void write8(std::uint32_t address, std::uint8_t value);
+    std::uint8_t read8(std::uint32_t address) const;
+    void write_words(std::uint32_t address, std::span<const std::uint32_t> words);
+
+private:
+    struct Window {
+        std::uint32_t base;
+        std::uint32_t size;
+        BusDevice* device;
+    };
+    struct Region {
+        MemoryMap* map;
+        std::uint32_t base;
+    };
+
+    static std::uint64_t mmio_read(uc_engine*, std::uint64_t offset, unsigned size, void* region);
+    static void mmio_write(uc_engine*, std::uint64_t offset, unsigned size, std::uint64_t value,
+                           void* region);
+    std::uint32_t peripheral_read(std::uint32_t address, unsigned bytes);
+    void peripheral_write(std::uint32_t address, unsigned bytes, std::uint32_t value);
+    Window* window_at(std::uint32_t address);
+    void check_host_range(std::uint32_t address, std::size_t length) const;
+
+    UnicornEngine& engine_;
+    TimeBase& time_;
+    BusTrace& trace_;
+    AccessClock clock_;
+    std::vector<Window> windows_;
+    Region apb_;
+    Region ahb_;
+};
+
+} // namespace sim

@@ -1,0 +1,21 @@
+# Tiny ARM images for the ELF loader's tests, built with Debian's
+# arm-none-eabi toolchain: a good executable, the same code as a relocatable
+# object, and an executable linked where the chip has no memory.
+find_program(ARM_GCC arm-none-eabi-gcc REQUIRED)
+
+set(image_dir ${CMAKE_CURRENT_BINARY_DIR}/core_images)
+set(image_src ${CMAKE_CURRENT_SOURCE_DIR}/core/images)
+set(arm_flags -mcpu=arm7tdmi-s -marm -nostdlib -nostartfiles)
+
+add_custom_command(
+    OUTPUT ${image_dir}/tiny.o ${image_dir}/tiny.elf ${image_dir}/outside.elf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${image_dir}
+    COMMAND ${ARM_GCC} ${arm_flags} -c ${image_src}/tiny.S -o ${image_dir}/tiny.o
+    COMMAND ${ARM_GCC} ${arm_flags} -T ${image_src}/tiny.ld ${image_dir}/tiny.o
+            -o ${image_dir}/tiny.elf
+    COMMAND ${ARM_GCC} ${arm_flags} -T ${image_src}/outside.ld ${image_dir}/tiny.o
+            -o ${image_dir}/outside.elf
+    DEPENDS ${image_src}/tiny.S ${image_src}/tiny.ld ${image_src}/outside.ld
+    COMMENT "Linking the ELF loader's test images")
+add_custom_target(core_test_images
+    DEPENDS ${image_dir}/tiny.o ${image_dir}/tiny.elf ${image_dir}/outside.elf)

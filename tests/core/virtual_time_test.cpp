@@ -1,0 +1,98 @@
+// Virtual time moves by the ARM7TDMI cost of what ran, and runs end when
+// and where they were asked to.
+#include "core_fixture.h"
+
+namespace sim::testing {
+namespace {
+
+using VirtualTime = CoreTest;
+
+TEST_F(VirtualTime, CountdownLoopCostsItsCycleTableTotal)
+{
+    program({
+        0xE3A0000A,   // mov r0, #10          1S
+        0xE2500001,   // subs r0, r0, #1      1S, ten times
+        0x1AFFFFFD,   // bne .-4              2S+1N nine times taken, 1S once not
+        kBranchToSelf,
+    });
+    RunResult r = cpu.run_until_pc(kCode + 12, 1000);
+    ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
+    EXPECT_EQ(cpu.pc(), kCode + 12);
+    EXPECT_EQ(time.now(), 1u + 10 * 1 + 9 * 3 + 1);
+    EXPECT_EQ(cpu.instructions_executed(), 1u + 2 * 10);
+    EXPECT_EQ(cpu.reg(0), 0u);
+}
+
+TEST_F(VirtualTime, FlashWaitStatesSlowCodeInFlash)
+{
+    cpu.set_flash_wait_states(1);
+    program({0xE3A0000A, 0xE2500001, 0x1AFFFFFD, kBranchToSelf});
+    cpu.run_until_pc(kCode + 12, 1000);
+    EXPECT_EQ(time.now(), 2u * (1 + 10 * 1 + 9 * 3 + 1));
+}
+
+TEST_F(VirtualTime, RunEndsAtTheBlockThatReachesTheLimit)
+{
+    program({kBranchToSelf});   // one 3-cycle block, over and over
+    RunResult r = cpu.run_until(1000);
+    EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
+    EXPECT_GE(time.now(), 1000u);
+    EXPECT_LT(time.now(), 1003u);
+    EXPECT_EQ(cpu.pc(), kCode);
+}
+
+TEST_F(VirtualTime, EventsRunWhenTheirTimeComesAndMayStopTheRun)
+{
+    program({kBranchToSelf});
+    Cycles seen = 0;
+    time.schedule(300, [&] {
+        seen = time.now();
+        cpu.request_stop();
+    });
+    RunResult r = cpu.run_until(10'000);
+    EXPECT_EQ(r.reason, StopReason::StopRequested) << describe(r);
+    EXPECT_GE(seen, 300u);
+    EXPECT_LT(seen, 303u);
+    EXPECT_EQ(time.now(), seen);
+    // The request is used up: the next run goes on to its limit.
+    EXPECT_EQ(cpu.run_until(1000).reason, StopReason::TimeReached);
+}
+
+TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
+{
+    program({
+        0xE2800001,   // add r0, r0, #1
+        0xE2800001,   // add r0, r0, #1   <- breakpoint
+        0xEAFFFFFC,   // b kCode
+    });
+    cpu.set_reg(0, 0);
+    cpu.add_breakpoint(kCode + 4);
+    ASSERT_EQ(cpu.run_until(1000).reason, StopReason::Breakpoint);
+    EXPECT_EQ(cpu.reg(0), 1u);
+    EXPECT_EQ(time.now(), 1u);
+    ASSERT_EQ(cpu.run_until(1000).reason, StopReason::Breakpoint);
+    EXPECT_EQ(cpu.pc(), kCode + 4);
+    EXPECT_EQ(cpu.reg(0), 3u);
+    EXPECT_EQ(time.now(), 1u + 1 + 3 + 1);
+}
+
+TEST_F(VirtualTime, ResetEntersSupervisorModeWithInterruptsMasked)
+{
+    cpu.set_cpsr(0x10);
+    cpu.reset();
+    EXPECT_EQ(cpu.pc(), 0u);
+    EXPECT_EQ(cpu.cpsr() & 0xFF, 0xD3u);
+}
+
+TEST_F(VirtualTime, BankedStackPointersBelongToTheirModes)
+{
+    cpu.set_banked_sp(Mode::Irq, 0x40007000);
+    cpu.set_banked_sp(Mode::User, 0x40006000);
+    EXPECT_EQ(cpu.banked_sp(Mode::Irq), 0x40007000u);
+    EXPECT_EQ(cpu.banked_sp(Mode::System), 0x40006000u);
+    EXPECT_EQ(cpu.banked_sp(Mode::Supervisor), kStackTop);
+    EXPECT_EQ(cpu.mode(), Mode::Supervisor);
+}
+
+} // namespace
+} // namespace sim::testing
