@@ -28,7 +28,7 @@ enum class GdbResumeMode { Step, Continue };
 struct GdbStop {
     enum class Reason {
         Breakpoint,    // execution reached a breakpoint's address
-        Watchpoint,    // an instruction made a data access a watchpoint covers
+        Watchpoint,    // an instruction is about to make a data access a watchpoint covers
         StepDone,      // one instruction executed
         Interrupted,   // the debugger asked the target to halt
         Signal,        // the simulation cannot go on (e.g. a CPU fault it does not model)
@@ -61,8 +61,13 @@ public:
                                    std::uint32_t length) = 0;
 
     // Arms the next run: a step runs one instruction, a continue runs until a
-    // breakpoint or watchpoint stops it. A breakpoint at the address execution
-    // resumes from does not stop it before that instruction has run.
+    // breakpoint or watchpoint stops it. Both stop before the instruction at
+    // their address or with their access: pc is left at that instruction,
+    // and a write has not changed memory yet. GDB treats ARM watchpoints so:
+    // it takes the watchpoints out, steps that instruction itself and then
+    // compares the old value with the new. (A target that can only stop
+    // after the access still works; GDB then stops one instruction late.)
+    // The instruction a run resumes from is not stopped at again.
     virtual void resume(GdbResumeMode mode) = 0;
     // Runs a bounded amount of virtual time; nullopt means "still running".
     virtual std::optional<GdbStop> run_slice() = 0;

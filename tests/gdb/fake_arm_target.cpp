@@ -73,44 +73,50 @@ void FakeArmTarget::resume(sim::GdbResumeMode mode)
     just_resumed_ = true;
 }
 
-std::optional<GdbStop> FakeArmTarget::execute_one()
+std::optional<GdbStop> FakeArmTarget::watch_hit(const DataAccess& access) const
 {
-    const std::uint32_t pc = registers[sim::kGdbPcRegister];
-    registers[sim::kGdbPcRegister] = (pc + 4) % kLoopSize;
-    ++instructions_run;
-    auto access = data_accesses.find(pc);
-    if (access == data_accesses.end())
-        return std::nullopt;
     for (const auto& [kind, address, length] : watchpoints) {
-        const bool covered = access->second.address >= address &&
-                             access->second.address < address + length;
-        const bool kind_matches = kind == GdbWatchKind::Access ||
-                                  (kind == GdbWatchKind::Write) == access->second.write;
+        const bool covered = access.address >= address && access.address - address < length;
+        const bool kind_matches =
+            kind == GdbWatchKind::Access || (kind == GdbWatchKind::Write) == access.write;
         if (covered && kind_matches) {
             GdbStop stop{GdbStop::Reason::Watchpoint};
             stop.watch_kind = kind;
-            stop.watch_address = access->second.address;
+            stop.watch_address = access.address;
             return stop;
         }
     }
     return std::nullopt;
 }
 
+std::optional<GdbStop> FakeArmTarget::execute_one()
+{
+    // The instruction a run starts from has had its stop reported already.
+    const bool starting_here = std::exchange(just_resumed_, false);
+    const std::uint32_t pc = registers[sim::kGdbPcRegister];
+    if (!starting_here && breakpoints.contains(pc))
+        return GdbStop{GdbStop::Reason::Breakpoint};
+    auto access = data_accesses.find(pc);
+    if (access != data_accesses.end()) {
+        if (!starting_here)
+            if (auto stop = watch_hit(access->second))
+                return stop;
+        if (access->second.write && in_ram(access->second.address, 1))
+            ram[access->second.address - kRamBase] = static_cast<std::uint8_t>(instructions_run);
+    }
+    registers[sim::kGdbPcRegister] = (pc + 4) % kLoopSize;
+    ++instructions_run;
+    return std::nullopt;
+}
+
 std::optional<GdbStop> FakeArmTarget::run_slice()
 {
-    if (mode_ == sim::GdbResumeMode::Step) {
-        auto stop = execute_one();
-        return stop ? stop : GdbStop{GdbStop::Reason::StepDone};
-    }
-    for (unsigned n = 0; n < kInstructionsPerSlice; ++n) {
-        // The instruction at a breakpoint is not run, except the one a
-        // continue starts from: that breakpoint has already been reported.
-        const bool starting_here = std::exchange(just_resumed_, false);
-        if (!starting_here && breakpoints.contains(registers[sim::kGdbPcRegister]))
-            return GdbStop{GdbStop::Reason::Breakpoint};
+    const unsigned budget = mode_ == sim::GdbResumeMode::Step ? 1 : kInstructionsPerSlice;
+    for (unsigned n = 0; n < budget; ++n)
         if (auto stop = execute_one())
             return stop;
-    }
+    if (mode_ == sim::GdbResumeMode::Step)
+        return GdbStop{GdbStop::Reason::StepDone};
     return std::nullopt;
 }
 

@@ -1,8 +1,10 @@
 // A tiny stand-in for the board: seventeen registers, 16 KiB of memory at
 // 0x40000000 and nothing else mapped, and a "CPU" whose every instruction
 // advances pc by 4 within a 256-byte loop at 0, so that a continue without a
-// breakpoint runs for ever. Instructions listed in data_accesses read or
-// write a data word, which is what watchpoints see.
+// breakpoint runs for ever. Instructions listed in data_accesses read a
+// byte or write the count of instructions run into it, which is what
+// watchpoints see; like ARM debug hardware, a watchpoint halts the target
+// before the access takes effect.
 #pragma once
 
 #include "gdb_target.h"
@@ -53,8 +55,10 @@ public:
     bool killed = false;
 
 private:
-    // Executes the instruction at pc; a stop when a watchpoint saw its access.
+    // Executes the instruction at pc, or stops before it: at a breakpoint,
+    // or when a watchpoint covers the access it is about to make.
     std::optional<sim::GdbStop> execute_one();
+    std::optional<sim::GdbStop> watch_hit(const DataAccess& access) const;
     bool in_ram(std::uint32_t address, std::size_t length) const;
 
     sim::GdbResumeMode mode_ = sim::GdbResumeMode::Continue;

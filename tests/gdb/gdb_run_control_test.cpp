@@ -6,8 +6,6 @@
 namespace gdbtest {
 namespace {
 
-using sim::GdbWatchKind;
-
 TEST_F(Session, StepRunsOneInstruction)
 {
     EXPECT_TRUE(send("s").empty()) << "the stop is reported when it happens";
@@ -76,35 +74,54 @@ TEST_F(Session, InterruptHaltsARunningTargetAndTimeStandsStill)
 
 struct WatchCase {
     const char* insert;   // the Z packet
-    GdbWatchKind kind;
     const char* want;     // the stop reply
-    std::uint32_t pc;     // where the target halts: after the access
+    std::uint32_t pc;     // the instruction making the access
 };
 
-TEST_F(Session, WatchpointsStopAfterTheAccessTheyCover)
+TEST_F(Session, WatchpointsStopBeforeTheAccessTheyCover)
 {
-    // The loop writes 0x40000010 at 0x20 and reads it at 0x40; a write
-    // watchpoint must ignore the read and a read watchpoint the write.
+    // The loop writes 0x40000010 at 0x20 and reads 0x40000012 at 0x40; a
+    // write watchpoint must ignore the read and a read watchpoint the write.
     target.data_accesses = {{0x20, {0x40000010, true}}, {0x40, {0x40000012, false}}};
     const WatchCase cases[] = {
-        {"Z2,40000010,4", GdbWatchKind::Write, "T05watch:40000010;thread:1;", 0x24},
-        {"Z3,40000010,4", GdbWatchKind::Read, "T05rwatch:40000012;thread:1;", 0x44},
-        {"Z4,40000010,4", GdbWatchKind::Access, "T05awatch:40000010;thread:1;", 0x24},
-        {"Z4,40000012,2", GdbWatchKind::Access, "T05awatch:40000012;thread:1;", 0x44},
+        {"Z2,40000010,4", "T05watch:40000010;thread:1;", 0x20},
+        {"Z3,40000010,4", "T05rwatch:40000012;thread:1;", 0x40},
+        {"Z4,40000010,4", "T05awatch:40000010;thread:1;", 0x20},
+        {"Z4,40000012,2", "T05awatch:40000012;thread:1;", 0x40},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.insert);
         target.registers[15] = 0;
-        ASSERT_EQ(ask(c.insert), "OK") << c.insert;
-        EXPECT_EQ(target.watchpoints.size(), 1u);
+        target.ram[0x10] = 0xAA;
+        ASSERT_EQ(ask(c.insert), "OK");
         EXPECT_TRUE(send("c").empty());
-        EXPECT_EQ(run_until_stop(), c.want) << c.insert;
-        EXPECT_EQ(target.registers[15], c.pc) << c.insert;
+        EXPECT_EQ(run_until_stop(), c.want);
+        EXPECT_EQ(target.registers[15], c.pc);
+        if (c.pc == 0x20) {
+            EXPECT_EQ(target.ram[0x10], 0xAA) << "the write has not happened yet";
+        }
+
+        // GDB's next move: step the accessing instruction with the watchpoint in.
+        EXPECT_TRUE(send("s").empty());
+        EXPECT_EQ(run_until_stop(), "T05thread:1;");
+        EXPECT_EQ(target.registers[15], c.pc + 4);
 
         std::string remove = c.insert;
         remove[0] = 'z';
         EXPECT_EQ(ask(remove), "OK");
-        EXPECT_TRUE(target.watchpoints.empty()) << remove;
+        EXPECT_TRUE(target.watchpoints.empty());
     }
+}
+
+TEST_F(Session, WatchpointBesideTheAccessDoesNotStop)
+{
+    target.data_accesses = {{0x20, {0x40000010, true}}};
+    ASSERT_EQ(ask("Z2,40000011,3"), "OK");
+    EXPECT_TRUE(send("c").empty());
+    for (int n = 0; n < 100; ++n)
+        server.run_target_slice();
+    EXPECT_TRUE(server.target_running());
+    EXPECT_EQ(server.take_output(), "");
 }
 
 TEST_F(Session, RefusedPointsAreReportedAndNotRemembered)
