@@ -97,11 +97,7 @@ std::string gdb_stop_reply(const GdbStop& stop)
     return "T" + gdb_hex(std::span(&number, 1)) + reason + "thread:1;";
 }
 
-GdbServer::GdbServer(GdbTarget& target) : target_(target)
-{
-    // Attaching finds the board halted where it was: GDB asks '?' first.
-    last_stop_.reason = GdbStop::Reason::StepDone;
-}
+GdbServer::GdbServer(GdbTarget& target) : target_(target) {}
 
 void GdbServer::receive(std::string_view bytes)
 {
@@ -201,8 +197,10 @@ std::optional<std::string> GdbServer::execute(std::string_view packet)
             return "vCont;c;C;s;S";
         if (starts_with(packet, "vCont;"))
             return resume_vcont(packet.substr(6));
-        if (starts_with(packet, "vKill"))
-            return kill().value_or("OK");
+        if (starts_with(packet, "vKill")) {
+            kill();
+            return "OK";
+        }
         return "";
     default:
         return "";

@@ -71,7 +71,9 @@ private:
     bool ack_mode_ = true;
     bool running_ = false;
     GdbSessionState state_ = GdbSessionState::Attached;
-    GdbStop last_stop_;
+    // Attaching finds the board halted where it was, as after a step:
+    // that is what '?' reports until the target stops for a reason.
+    GdbStop last_stop_{GdbStop::Reason::StepDone};
     std::set<std::uint32_t> breakpoints_;
     std::set<std::tuple<GdbWatchKind, std::uint32_t, std::uint32_t>> watchpoints_;
 };
