@@ -79,7 +79,7 @@ TEST(GdbFraming, OversizedPacketIsRejectedNotBuffered)
 
 TEST(GdbFraming, EveryByteValueSurvivesFraming)
 {
-    // Binary replies (qXfer) may hold any byte; the four special ones must
+    // Binary replies (qXfer) may hold any byte; the four framing bytes must
     // travel escaped so that the body never holds a bare '$', '#' or '*'.
     std::string payload;
     for (int b = 0; b < 256; ++b)
