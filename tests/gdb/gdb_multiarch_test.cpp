@@ -1,0 +1,92 @@
+// Debian's gdb-multiarch against the server and the fake target: the
+// handshake, target description, registers, memory, breakpoints, a write
+// watchpoint and a monitor command as GDB itself sends and reads them.
+#include "fake_arm_target.h"
+#include "gdb_session.h"
+#include "gdb_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace gdbtest {
+namespace {
+
+bool gdb_multiarch_installed()
+{
+    return std::system("command -v gdb-multiarch >/dev/null 2>&1") == 0;
+}
+
+// Runs gdb-multiarch in batch mode with the commands; returns what it printed.
+std::string run_gdb(std::uint16_t port, const std::vector<std::string>& commands)
+{
+    std::string line = "gdb-multiarch -nx -batch -ex 'target remote 127.0.0.1:" +
+                       std::to_string(port) + "'";
+    for (const auto& c : commands)
+        line += " -ex '" + c + "'";
+    line += " 2>&1 </dev/null";
+    std::string output;
+    FILE* gdb = ::popen(line.c_str(), "r");
+    if (!gdb)
+        return "could not start gdb-multiarch";
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, gdb))
+        output.append(buffer, n);
+    ::pclose(gdb);
+    return output;
+}
+
+TEST(GdbMultiarch, DebugsTheFakeTargetAndDetaches)
+{
+    ASSERT_TRUE(gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
+
+    FakeArmTarget target;
+    target.data_accesses = {{0x20, {0x40000010, true}}};
+    sim::GdbListener listener{0};
+    auto ended = std::async(std::launch::async, [&] {
+        sim::GdbConnection connection = listener.accept();
+        return sim::serve_gdb_connection(connection, target);
+    });
+
+    const std::string out = run_gdb(listener.port(), {
+        "info registers",
+        "set {int}0x40000010 = 0x1234",
+        "x/xw 0x40000010",
+        "x/xw 0",
+        "break *0x40",
+        "continue",
+        "delete",
+        "watch {char}0x40000010",
+        "continue",
+        "print/x $pc",
+        "monitor hello board",
+        "detach",
+    });
+
+    const char* wanted[] = {
+        "sp             0x40004000",
+        "pc             0x0",
+        "cpsr           0xd3",
+        "0x40000010:\t0x00001234",
+        "Cannot access memory at address 0x0",
+        "Breakpoint 1, 0x00000040 in ?? ()",
+        "Hardware watchpoint 2: {char}0x40000010",
+        "Old value = 8 '\\b'",   // 0x20 wrote it on the way to 0x40, 8 instructions in
+        "$1 = 0x24",               // GDB stepped the writing instruction at 0x20
+        "did: hello board",
+        "[Inferior 1 (Remote target) detached]",
+    };
+    for (const char* w : wanted)
+        EXPECT_NE(out.find(w), std::string::npos) << "missing: " << w << "\n--- gdb said:\n" << out;
+
+    EXPECT_EQ(ended.get(), sim::GdbSessionEnd::Detached);
+    EXPECT_TRUE(target.breakpoints.empty());
+    EXPECT_TRUE(target.watchpoints.empty());
+}
+
+} // namespace
+} // namespace gdbtest
