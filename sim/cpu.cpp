@@ -44,8 +44,6 @@ Cpu::Cpu(UnicornEngine& engine, MemoryMap& memory, TimeBase& time)
 Cpu::~Cpu()
 {
     memory_.set_access_clock(nullptr);
-    for (auto& [address, h] : breakpoints_)
-        uc_hook_del(uc_, h);
     for (uc_hook h : hooks_)
         uc_hook_del(uc_, h);
 }
@@ -113,38 +111,24 @@ void Cpu::set_flash_wait_states(unsigned wait_states)
     active_ = {};
 }
 
+// Breakpoints are held here, not in the emulator: the block hook stops in
+// front of a block that starts at one. Unicorn 2.0.1 misbehaves on stops
+// made in a block hook while any code hook exists (instructions run twice
+// after the resume), so no code hook is ever installed.
 void Cpu::add_breakpoint(std::uint32_t address)
 {
-    if (breakpoints_.contains(address))
-        return;
-    uc_hook h;
-    check(uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Cpu::code_hook), this,
-                      address, address),
-          "adding a breakpoint");
-    breakpoints_.emplace(address, h);
-    // Blocks translated before the hook existed would not call it.
-    check(uc_ctl_remove_cache(uc_, address, address + 4), "flushing translated code");
+    breakpoints_.insert(address);
 }
 
 void Cpu::remove_breakpoint(std::uint32_t address)
 {
-    auto it = breakpoints_.find(address);
-    if (it == breakpoints_.end())
-        return;
-    check(uc_hook_del(uc_, it->second), "removing a breakpoint");
-    breakpoints_.erase(it);
-    check(uc_ctl_remove_cache(uc_, address, address + 4), "flushing translated code");
+    breakpoints_.erase(address);
 }
 
 // Trampolines from Unicorn's C callbacks.
 void Cpu::block_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu)
 {
     static_cast<Cpu*>(cpu)->on_block(std::uint32_t(address), size);
-}
-
-void Cpu::code_hook(uc_engine*, std::uint64_t address, std::uint32_t, void* cpu)
-{
-    static_cast<Cpu*>(cpu)->on_breakpoint(std::uint32_t(address));
 }
 
 void Cpu::interrupt_hook(uc_engine*, std::uint32_t number, void* cpu)

@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,14 +118,15 @@ private:
     };
 
     static void block_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu);
-    static void code_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu);
     static void interrupt_hook(uc_engine*, std::uint32_t number, void* cpu);
     static bool invalid_instruction_hook(uc_engine*, void* cpu);
     static bool invalid_memory_hook(uc_engine*, uc_mem_type type, std::uint64_t address,
                                     int size, std::int64_t value, void* cpu);
 
     void on_block(std::uint32_t address, std::uint32_t size);
-    void on_breakpoint(std::uint32_t address);
+    // The first breakpoint in [address, address + size) that this block
+    // must stop at, if any.
+    std::optional<std::uint32_t> breakpoint_in(std::uint32_t address, std::uint32_t size, bool resuming) const;
     void on_interrupt(std::uint32_t number);
     bool on_invalid_instruction();
     bool on_invalid_memory(uc_mem_type type, std::uint32_t address);
@@ -137,7 +138,10 @@ private:
     // `executed` of its instructions by a breakpoint or an abort.
     void finish_block(std::uint32_t next_pc);
     void cut_block(std::uint32_t executed);
-    void end_block_after(std::uint32_t instruction);   // it trapped: its cycles count
+    void end_block_after(std::uint32_t instruction);
+    // The emulator stopped with PC here: inside the active block it ran only
+    // the instructions before PC.
+    void end_block_at(std::uint32_t pc);   // it trapped: its cycles count
     std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
     bool take_interrupt(std::uint32_t next_pc);
     void enter_exception(ArmException kind, std::uint32_t from);
@@ -156,7 +160,7 @@ private:
     CycleTiming flash_timing_;
     ActiveBlock active_;
     std::vector<uc_hook> hooks_;
-    std::map<std::uint32_t, uc_hook> breakpoints_;
+    std::set<std::uint32_t> breakpoints_;
     std::vector<ExceptionListener> listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;
@@ -164,7 +168,10 @@ private:
     bool stop_requested_ = false;
     bool calling_ = false;
     bool first_block_ = false;
-    std::optional<std::uint32_t> skip_breakpoint_;   // the address a run resumes at
+    // A breakpoint inside a block: the run goes on with uc_emu_start's
+    // `until` set to it, which stops the emulator right there.
+    std::optional<std::uint32_t> run_to_;
+    bool split_pending_ = false;
     std::optional<std::uint32_t> restart_at_;        // vector, after an abort ended uc_emu_start
     std::optional<StopReason> stop_reason_;
     std::string error_;

@@ -50,24 +50,32 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     // A run resuming at a breakpoint must not stop there again at once.
     bool resuming = first_block_;
     first_block_ = false;
-    skip_breakpoint_.reset();
     if (take_interrupt(address))
         return;
-    if (resuming)
-        skip_breakpoint_ = address;
+    if (auto at = breakpoint_in(address, size, resuming)) {
+        if (*at == address)
+            return halt(StopReason::Breakpoint);
+        // Inside the block: run it anew from its start up to there. The
+        // emulator only honours `until` in code it translates afresh.
+        run_to_ = *at;
+        split_pending_ = true;
+        check(uc_ctl_remove_cache(uc_, address, address + size), "flushing translated code");
+        uc_emu_stop(uc_);
+        return;
+    }
     active_ = {&timed_block(address, size), time_.now(), 0, 0};
 }
 
-// A code hook stopping here leaves the instruction unexecuted.
-void Cpu::on_breakpoint(std::uint32_t address)
+std::optional<std::uint32_t> Cpu::breakpoint_in(std::uint32_t address, std::uint32_t size, bool resuming) const
 {
-    if (skip_breakpoint_ == address) {
-        skip_breakpoint_.reset();
-        return;
+    for (auto it = breakpoints_.lower_bound(address); it != breakpoints_.end() && *it < address + size; ++it) {
+        if (*it == address && resuming)
+            continue;
+        if (*it == run_to_)
+            continue;           // the emulator stops there by itself
+        return *it;
     }
-    if (active_.block)
-        cut_block(active_.block->index_of(address));
-    halt(StopReason::Breakpoint);
+    return std::nullopt;
 }
 
 void Cpu::halt(StopReason reason)
@@ -82,18 +90,27 @@ RunResult Cpu::run()
     error_.clear();
     time_.run_due();
     first_block_ = true;
+    run_to_.reset();
     for (;;) {
         std::uint32_t begin = restart_at_.value_or(pc());
         restart_at_.reset();
-        uc_err err = uc_emu_start(uc_, begin, kNoExit, 0, 0);
+        uc_err err = uc_emu_start(uc_, begin, run_to_.value_or(kNoExit), 0, 0);
         if (restart_at_ && !stop_reason_) {
             // Going on at a vector is no resumption: a breakpoint there counts.
             first_block_ = false;
             set_pc(*restart_at_);
             continue;
         }
+        if (split_pending_ && !stop_reason_ && err == UC_ERR_OK) {
+            split_pending_ = false;
+            continue;
+        }
+        split_pending_ = false;
         restart_at_.reset();
-        finish_block(pc());
+        end_block_at(pc());
+        if (!stop_reason_ && err == UC_ERR_OK && run_to_ == pc())
+            stop_reason_ = StopReason::Breakpoint;
+        run_to_.reset();
         RunResult result{stop_reason_.value_or(StopReason::Error), pc(), error_};
         if (err != UC_ERR_OK) {
             result.reason = StopReason::Error;

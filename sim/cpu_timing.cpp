@@ -42,6 +42,14 @@ void Cpu::cut_block(std::uint32_t executed)
     active_.block = nullptr;
 }
 
+void Cpu::end_block_at(std::uint32_t pc)
+{
+    if (active_.block && pc > active_.block->address && pc < active_.block->end_address())
+        cut_block(active_.block->index_of(pc));
+    else
+        finish_block(pc);
+}
+
 void Cpu::end_block_after(std::uint32_t instruction)
 {
     if (active_.block && instruction - active_.block->address < active_.block->size)

@@ -1,0 +1,61 @@
+#include "board.h"
+
+namespace sim {
+
+// D7 is on the lowest pin: the data lines run in reverse order on the port.
+const Board::DisplayWire Board::kDisplayWiring[7] = {
+    {16, Hd44780::Line::DB7, "D7"}, {17, Hd44780::Line::DB6, "D6"}, {18, Hd44780::Line::DB5, "D5"},
+    {19, Hd44780::Line::DB4, "D4"}, {20, Hd44780::Line::E, "E"},    {21, Hd44780::Line::RW, "RW"},
+    {22, Hd44780::Line::RS, "RS"},
+};
+
+int Board::button_pin(ButtonId id)
+{
+    switch (id) {
+    case ButtonId::Inc: return 28;
+    case ButtonId::Dec: return 29;
+    case ButtonId::Select: return 30;
+    }
+    return -1;
+}
+
+Board::Board(const BoardConfig& config)
+    : time_(config.cclk_hz),
+      memory_(engine_, time_, trace_),
+      cpu_(engine_, memory_, time_),
+      rtc_(time_),
+      display_(time_),
+      inc_("INC", gpio_, kButtonPort, button_pin(ButtonId::Inc), time_),
+      dec_("DEC", gpio_, kButtonPort, button_pin(ButtonId::Dec), time_),
+      select_("select", gpio_, kButtonPort, button_pin(ButtonId::Select), time_),
+      heartbeat_(gpio_, kHeartbeatPort, kHeartbeatPin, time_)
+{
+    memory_.fill_ram(config.ram_fill);
+    memory_.attach(Gpio::kBase, Gpio::kSize, gpio_);
+    memory_.attach(Rtc::kBase, Rtc::kSize, rtc_);
+    rtc_.set_time(config.rtc_time);
+    rtc_.set_ccr(config.rtc_ccr);
+    display_.set_fosc(config.display_fosc_hz);
+    for (const DisplayWire& wire : kDisplayWiring) {
+        Hd44780::Line line = wire.line;
+        gpio_.on_pin_change(kDisplayPort, wire.pin, [this, line](bool level) { display_.set_line(line, level); });
+    }
+    cpu_.reset();
+}
+
+void Board::load(const ElfImage& image)
+{
+    load_into(image, memory_);
+}
+
+Button& Board::button(ButtonId id)
+{
+    switch (id) {
+    case ButtonId::Inc: return inc_;
+    case ButtonId::Dec: return dec_;
+    case ButtonId::Select: return select_;
+    }
+    return select_;
+}
+
+} // namespace sim

@@ -1,0 +1,81 @@
+// The board as on its schematic: the LPC2148 (core, flash, RAM, GPIO, RTC)
+// with the character display on P1.16-P1.22, the INC, DEC and select
+// buttons on P0.28-P0.30 and a logic probe on the heartbeat pin P0.31.
+// Parts meet the chip only at its pins.
+#pragma once
+
+#include "bus.h"
+#include "button.h"
+#include "button_id.h"
+#include "cpu.h"
+#include "elf_loader.h"
+#include "gpio.h"
+#include "hd44780.h"
+#include "memory_map.h"
+#include "pin_probe.h"
+#include "rtc.h"
+#include "time_base.h"
+#include "unicorn_engine.h"
+
+#include <cstdint>
+
+namespace sim {
+
+struct BoardConfig {
+    std::uint32_t cclk_hz = 12'000'000;     // the crystal: the firmware leaves the PLL off
+    std::uint32_t ram_fill = MemoryMap::kDefaultRamPattern;
+    Rtc::Time rtc_time{12, 0, 0};           // what the battery-backed clock holds at power-up
+    std::uint8_t rtc_ccr = 0;               // its control register then: stopped
+    double display_fosc_hz = 270e3;
+};
+
+class Board {
+public:
+    // Powers the board up: RAM holds the fill pattern, flash is erased, the
+    // display module starts its power-on reset, the core is in reset state.
+    explicit Board(const BoardConfig& config = {});
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // Programs the image into flash (and whatever else its segments load).
+    void load(const ElfImage& image);
+
+    RunResult run_for(Cycles cycles) { return cpu_.run_until(time_.now() + cycles); }
+    RunResult run_until(Cycles time) { return cpu_.run_until(time); }
+
+    TimeBase& time() { return time_; }
+    BusTrace& trace() { return trace_; }
+    MemoryMap& memory() { return memory_; }
+    Cpu& cpu() { return cpu_; }
+    Gpio& gpio() { return gpio_; }
+    Rtc& rtc() { return rtc_; }
+    Hd44780& display() { return display_; }
+    Button& button(ButtonId id);
+    PinProbe& heartbeat() { return heartbeat_; }
+
+    // The board's wiring, for probes and waveforms.
+    static constexpr int kButtonPort = 0;
+    static constexpr int kHeartbeatPort = 0, kHeartbeatPin = 31;
+    static constexpr int kDisplayPort = 1;
+    struct DisplayWire {
+        int pin;
+        Hd44780::Line line;
+        const char* name;
+    };
+    static const DisplayWire kDisplayWiring[7];
+    static int button_pin(ButtonId id);
+
+private:
+    TimeBase time_;
+    BusTrace trace_;
+    UnicornEngine engine_;
+    MemoryMap memory_;
+    Cpu cpu_;
+    Gpio gpio_;
+    Rtc rtc_;
+    Hd44780 display_;
+    Button inc_, dec_, select_;
+    PinProbe heartbeat_;
+};
+
+} // namespace sim
