@@ -34,8 +34,7 @@ TEST_P(RunSlicing, GivesTheSameBusTraceAsOneRun)
         ASSERT_NE(r.reason, sim::StopReason::Error) << sim::describe(r);
         stops += r.reason == sim::StopReason::Breakpoint;
     }
-    if (s.breakpoint)
-        EXPECT_GT(stops, 0u) << "the breakpoint was never hit";
+    EXPECT_TRUE(!s.breakpoint || stops > 0) << "the breakpoint was never hit";
 
     const auto& want = whole.trace().accesses();
     const auto& got = sliced.trace().accesses();
