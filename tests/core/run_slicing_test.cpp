@@ -15,6 +15,11 @@ struct Slicing {
     std::uint32_t offset;        // from the symbol: 0 is a block start
 };
 
+void PrintTo(const Slicing& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
 class RunSlicing : public ::testing::TestWithParam<Slicing> {};
 
 TEST_P(RunSlicing, GivesTheSameBusTraceAsOneRun)
