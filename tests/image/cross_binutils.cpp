@@ -27,16 +27,28 @@ std::string run(const std::string& command)
     return out;
 }
 
+namespace {
+
+// The whitespace-separated fields of each line of a tool's output.
+std::vector<std::vector<std::string>> fields_of_lines(const std::string& output)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        auto& row = rows.emplace_back();
+        for (std::string w; words >> w;)
+            row.push_back(w);
+    }
+    return rows;
+}
+
+} // namespace
+
 std::map<std::string, Symbol> symbols(const std::string& file)
 {
     std::map<std::string, Symbol> table;
-    std::istringstream lines(run("arm-none-eabi-nm -S " + file));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> f;
-        for (std::string w; fields >> w;)
-            f.push_back(w);
+    for (const auto& f : fields_of_lines(run("arm-none-eabi-nm -S " + file))) {
         if (f.size() < 3 || f[0].size() != 8)
             continue;                               // undefined symbols have no value
         Symbol s;
@@ -52,13 +64,7 @@ std::map<std::string, Symbol> symbols(const std::string& file)
 std::string section_of(const std::string& file, const std::string& symbol)
 {
     // "00000000 g     F .text.startup	000003fc main"
-    std::istringstream lines(run("arm-none-eabi-objdump -t " + file));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> f;
-        for (std::string w; fields >> w;)
-            f.push_back(w);
+    for (const auto& f : fields_of_lines(run("arm-none-eabi-objdump -t " + file))) {
         if (f.size() >= 4 && f.back() == symbol)
             return f[f.size() - 3];
     }
