@@ -9,6 +9,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace image {
 
 std::string run(const std::string& command)
@@ -88,9 +90,15 @@ std::vector<std::uint8_t> bytes(const std::string& file, const std::string& sect
         }
     }
     EXPECT_TRUE(found) << "no section " << section << " in " << file;
-    std::string raw = ::testing::TempDir() + "section.bin";
+    // CTest runs the image tests in parallel: each needs its own file.
+    std::string raw = ::testing::TempDir() + "section-XXXXXX";
+    int fd = mkstemp(raw.data());
+    EXPECT_GE(fd, 0) << "cannot create " << raw;
+    close(fd);
     run("arm-none-eabi-objcopy -O binary -j " + section + ' ' + file + ' ' + raw);
-    return file_bytes(raw, start - section_address, length);
+    auto out = file_bytes(raw, start - section_address, length);
+    std::remove(raw.c_str());
+    return out;
 }
 
 std::vector<std::uint8_t> file_bytes(const std::string& file, std::uint32_t offset, std::uint32_t length)
