@@ -1,5 +1,7 @@
 #include "board_interface/screen_tour.h"
 
+#include <cctype>
+
 namespace board_interface_test {
 
 using firmware_test::ButtonId;
@@ -13,14 +15,20 @@ void ScreenTour::reach(const std::string& what, const std::string& prefix, doubl
                        << visible(row(1));
 }
 
-// The caption on line 1 lasts until the first pass draws the marquee over
-// it; the clock line on line 2 shows that a pass has run.
+void ScreenTour::reach_shown_value(const std::string& field)
+{
+    bool shown = run_until([&] { return row(0).starts_with(field) && std::isdigit(static_cast<unsigned char>(row(0)[6])); }, 5.0);
+    EXPECT_TRUE(shown) << "no value after " << field << "; the display shows " << visible(row(0));
+}
+
 void ScreenTour::click(ButtonId button, double hold_ms)
 {
     tap(button, hold_ms);
     run_ms(hold_ms + 50);
 }
 
+// The caption on line 1 lasts until the first pass draws the marquee over
+// it; the clock line on line 2 shows that a pass has run.
 void ScreenTour::reach_main_loop()
 {
     bool drawn = run_until([&] { return row(1).find(':') != std::string::npos; }, 5.0);
@@ -47,13 +55,13 @@ void ScreenTour::tour_clock_setting_dialog()
     // Minutes and seconds repeat while INC or DEC is held.
     reach("the minute field", "Min.:");
     click(ButtonId::Inc, 60);
-    reach("the minutes after INC", "Min.: ");
+    reach_shown_value("Min.:");
     click(ButtonId::Dec, 20);
     click(ButtonId::Select);
 
     reach("the second field", "Seg.:");
     click(ButtonId::Inc, 30);
-    reach("the seconds after INC", "Seg.: ");
+    reach_shown_value("Seg.:");
     // The first pass draws the marquee over the caption within milliseconds.
     tap(ButtonId::Select);
     reach("the caption", "RTC LPC2148");

@@ -19,6 +19,8 @@ protected:
 private:
     // Runs until line 1 starts with `prefix`; fails the test if it never does.
     void reach(const std::string& what, const std::string& prefix, double max_s = 5.0);
+    // Runs until a dialog field shows its value at column 6.
+    void reach_shown_value(const std::string& field);
     // Held long enough for a pass of the main loop to see it, then released.
     void click(firmware_test::ButtonId button, double hold_ms = 100.0);
     void reach_main_loop();
