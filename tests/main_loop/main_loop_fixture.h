@@ -60,6 +60,10 @@ protected:
         return edges.size() > edges_before ? edges.back().cycle : sim::kNever;
     }
 
+    // Runs until the next pass is about to read the time: whatever came
+    // before it has drawn all it draws, the pass nothing yet.
+    void run_to_pass_start() { run_to("ler_horario"); }
+
     // Loads the RTC at the start of a second, so that a pass reading it
     // within the next second reads exactly this time.
     void set_clock(int h, int m, int s)
