@@ -34,15 +34,6 @@ protected:
         ASSERT_EQ(clock_column(), 1);
         ASSERT_EQ(visible(row(0)), visible("lvane K. Qudez\0 "s));
     }
-
-    // The display, the heartbeat and the RTC are all left alone since `from`.
-    void expect_loop_standing_still_since(Cycles from)
-    {
-        EXPECT_EQ(display_transfers_since(from), 0u) << "neither clock line nor marquee is drawn";
-        EXPECT_FALSE(board().heartbeat().level());
-        EXPECT_LT(board().heartbeat().last_edge(), from) << "the heartbeat does not move";
-        EXPECT_EQ(time_reads_since(from), 0u) << "the time is not read";
-    }
 };
 
 class HeldBannerTest : public BannerTest, public ::testing::WithParamInterface<BannerCase> {};

@@ -109,6 +109,16 @@ protected:
         return n;
     }
 
+    // The display, the heartbeat and the RTC all left alone since `from`:
+    // what a wait for a button does to the rest of the loop.
+    void expect_loop_standing_still_since(Cycles from)
+    {
+        EXPECT_EQ(display_transfers_since(from), 0u) << "neither clock line nor marquee is drawn";
+        EXPECT_FALSE(board().heartbeat().level());
+        EXPECT_LT(board().heartbeat().last_edge(), from) << "the heartbeat does not move";
+        EXPECT_EQ(time_reads_since(from), 0u) << "the time is not read";
+    }
+
     // Powers up, records what the display takes and runs `passes` passes.
     void boot_and_run_passes(int passes)
     {
