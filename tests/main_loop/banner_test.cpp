@@ -2,6 +2,7 @@
 // with the rest of the main loop standing still, then the caption again.
 #include "main_loop/main_loop_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace main_loop_test {
@@ -14,6 +15,8 @@ struct BannerCase {
     ButtonId button;
     std::string banner;
 };
+
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
 
 const BannerCase kBanners[] = {
     {"Inc", ButtonId::Inc, "BT INC          "},

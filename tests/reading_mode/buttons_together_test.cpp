@@ -2,6 +2,7 @@
 // the reverse of the main loop's order, with each refusal still applying.
 #include "reading_mode/reading_mode_fixture.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct BothCase {
     double inc_held_ms;        // DEC is held for 100 ms
     std::vector<int> pages;    // starts of the pages shown, in order
 };
+
+void PrintTo(const BothCase& c, std::ostream* os) { *os << c.name; }
 
 // DEC acts first where it may (more than 46 characters before the next
 // page); INC held on past DEC's release turns on from the page DEC showed.

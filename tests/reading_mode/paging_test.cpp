@@ -2,6 +2,7 @@
 // that follows the one shown, DEC back 47 characters from there.
 #include "reading_mode/reading_mode_fixture.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct Journey {
     const char* name;
     std::vector<Turn> turns;
 };
+
+void PrintTo(const Journey& c, std::ostream* os) { *os << c.name; }
 
 // Each page shows the characters at these indices of the text; index 189
 // is its terminating zero, which the page reaching the end shows last. A

@@ -5,6 +5,7 @@
 
 #include "main_loop/main_loop_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -3,6 +3,7 @@
 // for their release.
 #include "reading_mode/reading_mode_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace reading_mode_test {
@@ -13,6 +14,8 @@ struct RefusedCase {
     int pages_turned_before;   // with INC, from the first page
     ButtonId button;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedCase kRefused[] = {
     {"IncAfterTheEnd", 6, ButtonId::Inc},

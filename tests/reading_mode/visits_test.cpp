@@ -2,6 +2,7 @@
 // stood, and the mode where it stopped.
 #include "reading_mode/reading_mode_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace reading_mode_test {
@@ -43,6 +44,8 @@ struct RevisitCase {
     ButtonId button;
     int page;   // start of the page it shows
 };
+
+void PrintTo(const RevisitCase& c, std::ostream* os) { *os << c.name; }
 
 // The first visit turned to page 30; the position stands after it.
 const RevisitCase kRevisits[] = {
