@@ -1,0 +1,92 @@
+// Pages of the reading text: the first one drawn on entry, INC to the page
+// that follows the one shown, DEC back 47 characters from there.
+#include "reading_mode/reading_mode_fixture.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace reading_mode_test {
+namespace {
+
+class PagingTest : public ReadingModeTest {};
+
+// The first visit needs no page turn: once select is released, line 1
+// holds characters 0 to 14 of the text and line 2 characters 15 to 29.
+TEST_F(PagingTest, FirstVisitShowsTheStartOfTheTextAtOnce)
+{
+    boot_and_run_passes(2);
+    next_pass();
+    press(ButtonId::Select);
+    run_ms(100);
+    expect_screen(kBlankLine, kBlankLine);
+    release(ButtonId::Select);
+    run_ms(50);
+    expect_screen(chars(0, 14), chars(15, 29));
+}
+
+struct Turn {
+    ButtonId button;
+    int line1_first, line1_last;
+    int line2_first, line2_last;   // -1: line 2 blank
+};
+
+struct Journey {
+    const char* name;
+    std::vector<Turn> turns;
+};
+
+void PrintTo(const Journey& c, std::ostream* os) { *os << c.name; }
+
+// Each page shows the characters at these indices of the text; index 189
+// is its terminating zero, which the page reaching the end shows last. A
+// refused press leaves the page as it was.
+const Journey kJourneys[] = {
+    {"ThroughToTheEndAndBack",
+     {
+         {ButtonId::Inc, 30, 44, 45, 59},
+         {ButtonId::Inc, 60, 74, 75, 89},
+         {ButtonId::Inc, 90, 104, 105, 119},
+         {ButtonId::Inc, 120, 134, 135, 149},
+         {ButtonId::Inc, 150, 164, 165, 179},
+         {ButtonId::Inc, 180, 189, -1, -1},
+         {ButtonId::Inc, 180, 189, -1, -1},     // refused: the end has been shown
+         {ButtonId::Dec, 143, 157, 158, 172},
+         {ButtonId::Inc, 173, 187, 188, 189},
+         {ButtonId::Inc, 173, 187, 188, 189},   // refused
+         {ButtonId::Dec, 143, 157, 158, 172},
+         {ButtonId::Dec, 126, 140, 141, 155},
+     }},
+    {"BackFromTheStart",
+     {
+         {ButtonId::Dec, 0, 14, 15, 29},        // refused on the first page
+         {ButtonId::Inc, 30, 44, 45, 59},
+         {ButtonId::Dec, 13, 27, 28, 42},
+         {ButtonId::Dec, 13, 27, 28, 42},       // refused: fewer than 47 characters before the next page
+         {ButtonId::Inc, 43, 57, 58, 72},
+         {ButtonId::Dec, 26, 40, 41, 55},
+     }},
+};
+
+class JourneyTest : public PagingTest, public ::testing::WithParamInterface<Journey> {};
+
+TEST_P(JourneyTest, EachPressShowsItsPage)
+{
+    ASSERT_EQ(text()[kTextSize - 1], '\0');
+    boot_to_main_loop();
+    open();
+    expect_screen(chars(0, 14), chars(15, 29));
+    int step = 0;
+    for (const Turn& t : GetParam().turns) {
+        SCOPED_TRACE(::testing::Message() << "turn " << ++step << " (" << sim::button_name(t.button) << ")");
+        turn(t.button);
+        expect_screen(chars(t.line1_first, t.line1_last),
+                      t.line2_first < 0 ? kBlankLine : chars(t.line2_first, t.line2_last));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, JourneyTest, ::testing::ValuesIn(kJourneys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace reading_mode_test
