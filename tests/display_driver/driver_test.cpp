@@ -48,11 +48,9 @@ const sim::Board::DisplayWire& wire(Line line)
 
 int pin(Line line) { return wire(line).pin; }
 
-std::uint32_t mask(Line line) { return 1u << pin(line); }
-
 Step drive(Line line, bool level, Wait then)
 {
-    return {level ? kIo1Set : kIo1Clr, mask(line), then};
+    return {level ? kIo1Set : kIo1Clr, 1u << pin(line), then};
 }
 
 std::vector<Step> byte_steps(std::uint8_t n)

@@ -19,8 +19,6 @@ inline constexpr std::uint32_t kIo1Set = sim::Gpio::kBase + 0x14;
 inline constexpr std::uint32_t kIo1Dir = sim::Gpio::kBase + 0x18;
 inline constexpr std::uint32_t kIo1Clr = sim::Gpio::kBase + 0x1C;
 
-// The port-1 bit of a display line, from the board's wiring.
-std::uint32_t mask(Line line);
 // The port-1 pin of a display line, from the board's wiring.
 int pin(Line line);
 
@@ -35,6 +33,7 @@ struct Step {
     bool operator==(const Step&) const = default;
 };
 
+// The write that drives one line: its bit to IO1SET or IO1CLR.
 Step drive(Line line, bool level, Wait then = Wait::None);
 // The 13 writes that carry one byte: E low, the high nibble D4 to D7, E
 // pulsed, the low nibble, E pulsed; the four waits around the E edges, and
@@ -49,7 +48,7 @@ protected:
 
     // The call's accesses are exactly `want`: each a 32-bit write of that
     // value to that register, each gap at least the wait that the step names
-    // and shorter than it by no more than a few instructions, and the call
+    // and longer than it by no more than a few instructions, and the call
     // returning that way after the last write.
     void expect_steps(const CallRecord& call, const std::vector<Step>& want);
 
