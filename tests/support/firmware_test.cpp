@@ -93,4 +93,15 @@ std::vector<sim::BusAccess> FirmwareTest::accesses_since(Cycles from)
     return out;
 }
 
+FirmwareTest::CallRecord FirmwareTest::record_call(const std::string& symbol, std::array<std::uint32_t, 4> args,
+                                                  double max_s)
+{
+    CallRecord record;
+    record.start = now();
+    record.r0 = call(symbol, args, max_s);
+    record.end = now();
+    record.accesses = accesses_since(record.start);
+    return record;
+}
+
 } // namespace firmware_test

@@ -64,6 +64,19 @@ protected:
     // Bus accesses recorded since `from`.
     std::vector<sim::BusAccess> accesses_since(Cycles from);
 
+    // RAM above the mode stacks, which no firmware code uses: room for the
+    // texts and buffers that tests hand to firmware functions.
+    std::uint32_t free_ram() { return address_of("__stack_svc_end") + 0x100; }
+
+    // One call() as a logic analyser sees it: when it began and returned,
+    // and every bus access in between.
+    struct CallRecord {
+        std::uint32_t r0 = 0;
+        Cycles start = 0, end = 0;
+        std::vector<sim::BusAccess> accesses;
+    };
+    CallRecord record_call(const std::string& symbol, std::array<std::uint32_t, 4> args = {}, double max_s = 5.0);
+
 private:
     std::unique_ptr<sim::Board> board_;
 };

@@ -1,0 +1,127 @@
+#include "display_driver/driver_test.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace display_driver_test {
+namespace {
+
+// What lies between two writes besides a wait: calls of and returns from
+// the driver's helpers, a shift or a test of a bit. Far below the shortest
+// wait (delay_lcd, some 900 cycles), so a missing or an extra wait always
+// shows; the exact length of each wait is measured by the busy-wait tests.
+constexpr Cycles kInstructionSlack = 64;
+
+const char* wait_name(Wait w)
+{
+    switch (w) {
+    case Wait::None: return "no wait";
+    case Wait::Lcd: return "delay_lcd";
+    case Wait::Msx1: return "delay_msx(1)";
+    case Wait::Msx2: return "delay_msx(2)";
+    case Wait::Msx15: return "delay_msx(15)";
+    }
+    return "?";
+}
+
+std::string register_name(std::uint32_t address)
+{
+    switch (address) {
+    case kIo1Set: return "IO1SET";
+    case kIo1Dir: return "IO1DIR";
+    case kIo1Clr: return "IO1CLR";
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", address);
+    return hex;
+}
+
+const sim::Board::DisplayWire& wire(Line line)
+{
+    for (const auto& w : sim::Board::kDisplayWiring)
+        if (w.line == line)
+            return w;
+    throw std::logic_error("display line not wired");
+}
+
+} // namespace
+
+int pin(Line line) { return wire(line).pin; }
+
+Step drive(Line line, bool level, Wait then)
+{
+    return {level ? kIo1Set : kIo1Clr, 1u << pin(line), then};
+}
+
+std::vector<Step> byte_steps(std::uint8_t n)
+{
+    std::vector<Step> steps;
+    auto nibble = [&](std::uint8_t bits) {
+        steps.push_back(drive(Line::E, false));
+        steps.push_back(drive(Line::DB4, bits & 1));
+        steps.push_back(drive(Line::DB5, bits & 2));
+        steps.push_back(drive(Line::DB6, bits & 4));
+        steps.push_back(drive(Line::DB7, bits & 8, Wait::Lcd));
+        steps.push_back(drive(Line::E, true, Wait::Lcd));
+    };
+    nibble(n >> 4);
+    nibble(n & 0xF);
+    steps.push_back(drive(Line::E, false));
+    return steps;
+}
+
+Cycles DriverTest::wait_cycles(Wait w)
+{
+    if (w == Wait::None)
+        return 0;
+    if (!measured_.contains(w)) {
+        CallRecord r;
+        switch (w) {
+        case Wait::Lcd: r = record_call("delay_lcd"); break;
+        case Wait::Msx1: r = record_call("delay_msx", {1}); break;
+        case Wait::Msx2: r = record_call("delay_msx", {2}); break;
+        case Wait::Msx15: r = record_call("delay_msx", {15}); break;
+        case Wait::None: break;
+        }
+        measured_[w] = r.end - r.start;
+    }
+    return measured_[w];
+}
+
+void DriverTest::expect_steps(const CallRecord& call, const std::vector<Step>& want)
+{
+    ASSERT_EQ(call.accesses.size(), want.size()) << "register accesses during the call";
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const sim::BusAccess& got = call.accesses[i];
+        SCOPED_TRACE("access " + std::to_string(i) + ": " + sim::describe(got));
+        EXPECT_TRUE(got.write && got.width == 32) << "a 32-bit write";
+        EXPECT_EQ(register_name(got.address), register_name(want[i].address));
+        EXPECT_EQ(got.value, want[i].value);
+
+        Cycles next = i + 1 < want.size() ? call.accesses[i + 1].cycle : call.end;
+        Cycles gap = next - got.cycle;
+        Cycles wait = wait_cycles(want[i].then);
+        EXPECT_GE(gap, wait) << "followed by " << wait_name(want[i].then) << " of " << wait << " cycles";
+        EXPECT_LT(gap, wait + kInstructionSlack)
+            << "followed by " << wait_name(want[i].then) << " of " << wait << " cycles, nothing more";
+    }
+}
+
+DriverTest::CallRecord DriverTest::watch_call(const std::string& symbol, std::array<std::uint32_t, 4> args)
+{
+    board().display().clear_transfers();
+    board().display().clear_violations();
+    board().display().set_recording(true);
+    return record_call(symbol, args);
+}
+
+std::uint32_t DriverTest::put_text(const std::string& text)
+{
+    std::uint32_t at = free_ram();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        board().memory().write8(at + i, std::uint8_t(text[i]));
+    board().memory().write8(at + text.size(), 0);
+    return at;
+}
+
+} // namespace display_driver_test

@@ -1,0 +1,68 @@
+// The display driver as a logic analyser on port 1 sees it: each register
+// write of a firmware call, and the gaps between writes measured against the
+// driver's own busy waits.
+#pragma once
+
+#include "support/firmware_test.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace display_driver_test {
+
+using firmware_test::Cycles;
+using Line = sim::Hd44780::Line;
+
+inline constexpr std::uint32_t kIo1Set = sim::Gpio::kBase + 0x14;
+inline constexpr std::uint32_t kIo1Dir = sim::Gpio::kBase + 0x18;
+inline constexpr std::uint32_t kIo1Clr = sim::Gpio::kBase + 0x1C;
+
+// The port-1 pin of a display line, from the board's wiring.
+int pin(Line line);
+
+// The pause a write is followed by: none, or one of the driver's waits.
+enum class Wait { None, Lcd, Msx1, Msx2, Msx15 };
+
+// One register write and what comes after it.
+struct Step {
+    std::uint32_t address;
+    std::uint32_t value;
+    Wait then = Wait::None;
+    bool operator==(const Step&) const = default;
+};
+
+// The write that drives one line: its bit to IO1SET or IO1CLR.
+Step drive(Line line, bool level, Wait then = Wait::None);
+// The 13 writes that carry one byte: E low, the high nibble D4 to D7, E
+// pulsed, the low nibble, E pulsed; the four waits around the E edges, and
+// no wait after the last fall.
+std::vector<Step> byte_steps(std::uint8_t n);
+
+class DriverTest : public firmware_test::FirmwareTest {
+protected:
+    // Cycles that the wait takes on this board, measured by calling the
+    // driver's delay function.
+    Cycles wait_cycles(Wait w);
+
+    // The call's accesses are exactly `want`: each a 32-bit write of that
+    // value to that register, each gap at least the wait that the step names
+    // and longer than it by no more than a few instructions, and the call
+    // returning that way after the last write.
+    void expect_steps(const CallRecord& call, const std::vector<Step>& want);
+
+    // record_call() with the display module's record of taken bytes and of
+    // violations started afresh, so that both tell of this call alone.
+    CallRecord watch_call(const std::string& symbol, std::array<std::uint32_t, 4> args = {});
+
+    // Places a zero-terminated text in free RAM and returns its address.
+    std::uint32_t put_text(const std::string& text);
+
+    bool level(Line line) { return board().gpio().pin_level(sim::Board::kDisplayPort, pin(line)); }
+
+private:
+    std::map<Wait, Cycles> measured_;
+};
+
+} // namespace display_driver_test
