@@ -34,6 +34,26 @@ const char* field_name(Field f)
     return "?";
 }
 
+const char* prompt_of(Field f)
+{
+    switch (f) {
+    case Field::Hours: return "Hora:";
+    case Field::Minutes: return "Min.:";
+    case Field::Seconds: return "Seg.:";
+    }
+    return "?";
+}
+
+int largest_value(Field f)
+{
+    return f == Field::Hours ? 23 : 59;
+}
+
+std::string two_digits(int value)
+{
+    return {char('0' + value / 10 % 10), char('0' + value % 10)};
+}
+
 std::string display_line(const std::string& text)
 {
     std::string line = text;
@@ -64,6 +84,14 @@ void ClockSettingTest::enter_dialog()
     wait_for_screen(display_line("Acertar RTC"), display_line(""), 1.0);
     release(ButtonId::Select);
     wait_for_screen(field_line("Hora:"), display_line(""), 0.1);
+}
+
+void ClockSettingTest::enter_field(Field f)
+{
+    enter_dialog();
+    for (Field before = Field::Hours; before != f; before = Field(int(before) + 1))
+        confirm();
+    expect_field(prompt_of(f));
 }
 
 Cycles ClockSettingTest::hold(ButtonId b, double hold_ms, double after_ms)

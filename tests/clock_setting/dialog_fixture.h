@@ -15,7 +15,9 @@ using firmware_test::ButtonId;
 using firmware_test::Cycles;
 
 enum class Field { Hours, Minutes, Seconds };
-const char* field_name(Field f);
+const char* field_name(Field f);     // its register: HOUR, MIN, SEC
+const char* prompt_of(Field f);
+int largest_value(Field f);
 
 // A write of the firmware to HOUR, MIN or SEC, with the time the RTC holds
 // right after it.
@@ -35,6 +37,8 @@ struct ValueShown {
 
 // The 16 columns of a line that shows `text` from column 0.
 std::string display_line(const std::string& text);
+// A value as the dialog draws it: two digits, leading zero.
+std::string two_digits(int value);
 // A field's line 1: its prompt, and the value at columns 6-7 once shown.
 std::string field_line(const std::string& prompt, const std::string& digits = "");
 
@@ -46,6 +50,9 @@ protected:
     // Select held from power-up until "Acertar RTC" shows, then let go:
     // runs until the hours field shows its prompt.
     void enter_dialog();
+    // Enters the dialog and confirms the fields before `f` unchanged, so
+    // that `f` opens with the value 0.
+    void enter_field(Field f);
 
     // Holds a button for `hold_ms`, then lets the firmware run `after_ms`;
     // returns the moment of the release.
