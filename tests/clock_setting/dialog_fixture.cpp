@@ -77,11 +77,16 @@ void ClockSettingTest::power_up()
     });
 }
 
-void ClockSettingTest::enter_dialog()
+void ClockSettingTest::invite()
 {
     power_up();
     press(ButtonId::Select);
     wait_for_screen(display_line("Acertar RTC"), display_line(""), 1.0);
+}
+
+void ClockSettingTest::enter_dialog()
+{
+    invite();
     release(ButtonId::Select);
     wait_for_screen(field_line("Hora:"), display_line(""), 0.1);
 }

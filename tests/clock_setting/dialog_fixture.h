@@ -47,8 +47,9 @@ protected:
     // Powers the board up with `config`, recording what reaches the display
     // and what is written to the time registers.
     void power_up();
-    // Select held from power-up until "Acertar RTC" shows, then let go:
-    // runs until the hours field shows its prompt.
+    // Select held from power-up until "Acertar RTC" shows.
+    void invite();
+    // Invited, select let go: runs until the hours field shows its prompt.
     void enter_dialog();
     // Enters the dialog and confirms the fields before `f` unchanged, so
     // that `f` opens with the value 0.

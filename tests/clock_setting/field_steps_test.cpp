@@ -24,15 +24,15 @@ std::string field_case_name(const ::testing::TestParamInfo<Field>& info) { retur
 
 class ClockSettingSteps : public ClockSettingTest {
 protected:
-    // Steps the value from 0 to `value` and presses INC and DEC together
-    // while the delay of a DEC step runs: the delay ends the pass, so the
-    // next pass's test of INC is the first to see the pair. (Pressed at a
-    // random moment, the pair may fall between the test of INC and that of
-    // DEC, and DEC acts first.)
-    void set_then_press_both(int value)
+    // Lets go of select, which is held to open the dialog or to confirm a
+    // field, and presses INC and DEC together while the settle delay runs:
+    // the next field's first test of a button is the first to see the pair.
+    // (Pressed at a random moment, the pair may fall between the tests of
+    // INC and DEC within a pass, and DEC acts first.)
+    void release_select_pressing_both()
     {
-        steps(ButtonId::Inc, value + 1);
-        hold(ButtonId::Dec, 3.0, 2.0);
+        release(ButtonId::Select);
+        run_ms(2.0);
         press(ButtonId::Inc);
         press(ButtonId::Dec);
     }
@@ -57,24 +57,24 @@ TEST_F(ClockSettingSteps, HoursMoveOneStepPerPressHoweverLongHeld)
 // delay and then holds the pass in its turn.
 TEST_F(ClockSettingSteps, HoursWithIncAndDecHeldTogetherTakeIncFirst)
 {
-    enter_dialog();
-    set_then_press_both(5);
+    invite();
     Cycles from = now();
+    release_select_pressing_both();
     run_ms(300.0);
-    EXPECT_EQ(digits_shown_since(from), (Digits{"06"})) << "DEC acted while INC was held";
+    EXPECT_EQ(digits_shown_since(from), (Digits{"01"})) << "DEC acted while INC was held";
 
     release(ButtonId::Inc);
     Cycles inc_released = now();
     run_ms(300.0);
     std::vector<ValueShown> shown = values_shown_since(inc_released);
     ASSERT_EQ(shown.size(), 1u) << "DEC repeated while held";
-    EXPECT_EQ(shown[0].digits, "05");
+    EXPECT_EQ(shown[0].digits, "00");
     EXPECT_GE(shown[0].at - inc_released, 100 * kDelayUnit) << "DEC acted without the settle delay";
 
     release(ButtonId::Dec);
     confirm();
     ASSERT_EQ(time_writes().size(), 1u);
-    EXPECT_EQ(time_writes()[0].value, 5);
+    EXPECT_EQ(time_writes()[0].value, 0);
 }
 
 class RepeatingField : public ClockSettingTest, public ::testing::WithParamInterface<Field> {};
@@ -113,17 +113,26 @@ TEST_P(HeldTogether, IncAndDecKeepTheValue)
     const auto [field, start] = GetParam();
     const bool at_top = start == largest_value(field);
     const int settled = at_top ? start - 1 : start;
-    enter_field(field);
+    Cycles from;
     if (at_top) {
         // INC has nothing to do there: whichever button the firmware tests
         // first, DEC is the first to act.
+        enter_field(field);
         steps(ButtonId::Inc, start);
+        from = now();
         press(ButtonId::Inc);
         press(ButtonId::Dec);
     } else {
-        set_then_press_both(start);
+        // The value carried over from the hours.
+        enter_dialog();
+        steps(ButtonId::Inc, start);
+        if (field == Field::Seconds)
+            confirm();
+        press(ButtonId::Select);
+        run_ms(20.0);
+        from = now();
+        release_select_pressing_both();
     }
-    Cycles from = now();
     // Let go just after a DEC step, while its delay runs.
     ASSERT_TRUE(run_until([&] {
         Digits d = digits_shown_since(from);
