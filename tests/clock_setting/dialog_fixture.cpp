@@ -1,0 +1,158 @@
+#include "clock_setting/dialog_fixture.h"
+
+namespace clock_setting_test {
+
+namespace {
+
+// The RTC's time counters, as the chip's user manual places them.
+constexpr std::uint32_t kSecAddress = 0xE0024020;
+constexpr std::uint32_t kMinAddress = 0xE0024024;
+constexpr std::uint32_t kHourAddress = 0xE0024028;
+
+// Display command: set the DDRAM address to line 1, column 6.
+constexpr std::uint8_t kGotoValueColumn = 0x80 | 6;
+
+bool time_register(std::uint32_t address, Field& field)
+{
+    switch (address) {
+    case kHourAddress: field = Field::Hours; return true;
+    case kMinAddress: field = Field::Minutes; return true;
+    case kSecAddress: field = Field::Seconds; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+const char* field_name(Field f)
+{
+    switch (f) {
+    case Field::Hours: return "HOUR";
+    case Field::Minutes: return "MIN";
+    case Field::Seconds: return "SEC";
+    }
+    return "?";
+}
+
+const char* prompt_of(Field f)
+{
+    switch (f) {
+    case Field::Hours: return "Hora:";
+    case Field::Minutes: return "Min.:";
+    case Field::Seconds: return "Seg.:";
+    }
+    return "?";
+}
+
+int largest_value(Field f)
+{
+    return f == Field::Hours ? 23 : 59;
+}
+
+std::string two_digits(int value)
+{
+    return {char('0' + value / 10 % 10), char('0' + value % 10)};
+}
+
+std::string display_line(const std::string& text)
+{
+    std::string line = text;
+    line.resize(16, ' ');
+    return line;
+}
+
+std::string field_line(const std::string& prompt, const std::string& digits)
+{
+    return display_line(digits.empty() ? prompt : prompt + " " + digits);
+}
+
+void ClockSettingTest::power_up()
+{
+    sim::Board& b = board();
+    b.display().set_recording(true);
+    b.trace().add_listener([this, &b](const sim::BusAccess& a) {
+        Field field;
+        if (a.write && time_register(a.address, field))
+            time_writes_.push_back({field, a.width, std::uint8_t(a.value), a.cycle, b.rtc().time()});
+    });
+}
+
+void ClockSettingTest::invite()
+{
+    power_up();
+    press(ButtonId::Select);
+    wait_for_screen(display_line("Acertar RTC"), display_line(""), 1.0);
+}
+
+void ClockSettingTest::enter_dialog()
+{
+    invite();
+    release(ButtonId::Select);
+    wait_for_screen(field_line("Hora:"), display_line(""), 0.1);
+}
+
+void ClockSettingTest::enter_field(Field f)
+{
+    enter_dialog();
+    for (Field before = Field::Hours; before != f; before = Field(int(before) + 1))
+        confirm();
+    expect_field(prompt_of(f));
+}
+
+Cycles ClockSettingTest::hold(ButtonId b, double hold_ms, double after_ms)
+{
+    press(b);
+    run_ms(hold_ms);
+    release(b);
+    Cycles released = now();
+    run_ms(after_ms);
+    return released;
+}
+
+Cycles ClockSettingTest::hold_together(ButtonId a, ButtonId b, double hold_ms, double after_ms)
+{
+    press(a);
+    press(b);
+    run_ms(hold_ms);
+    release(a);
+    release(b);
+    Cycles released = now();
+    run_ms(after_ms);
+    return released;
+}
+
+void ClockSettingTest::steps(ButtonId b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        step(b);
+}
+
+void ClockSettingTest::expect_field(const std::string& prompt, const std::string& digits)
+{
+    expect_screen(field_line(prompt, digits), display_line(""));
+}
+
+std::vector<ValueShown> ClockSettingTest::values_shown_since(Cycles from)
+{
+    // The value is drawn as the command to column 6 followed by two
+    // characters; anything else in between is not a value.
+    std::vector<ValueShown> shown;
+    const auto& bytes = board().display().transfers();
+    for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
+        if (bytes[i].at < from || bytes[i].rs || bytes[i].value != kGotoValueColumn)
+            continue;
+        if (bytes[i + 1].rs && bytes[i + 2].rs)
+            shown.push_back({bytes[i].at, {char(bytes[i + 1].value), char(bytes[i + 2].value)}});
+    }
+    return shown;
+}
+
+std::vector<std::string> ClockSettingTest::digits_shown_since(Cycles from)
+{
+    std::vector<std::string> digits;
+    for (const ValueShown& v : values_shown_since(from))
+        digits.push_back(v.digits);
+    return digits;
+}
+
+} // namespace clock_setting_test
