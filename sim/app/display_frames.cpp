@@ -43,15 +43,6 @@ void DisplayFrames::changed()
     });
 }
 
-void DisplayFrames::flush()
-{
-    if (settle_check_) {
-        board_.time().cancel(*settle_check_);
-        settle_check_.reset();
-    }
-    take(current());
-}
-
 void DisplayFrames::take(const DisplayFrame& frame)
 {
     if (frame.same_picture(last_))

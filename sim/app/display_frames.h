@@ -43,9 +43,6 @@ public:
     DisplayFrames(const DisplayFrames&) = delete;
     DisplayFrames& operator=(const DisplayFrames&) = delete;
 
-    // The content shown now becomes a frame even if it has not stood long:
-    // the run is over and this is what the display is left showing.
-    void flush();
     const DisplayFrame& last() const { return last_; }
 
 private:

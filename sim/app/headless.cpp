@@ -22,7 +22,6 @@ int run_printing_frames(Session& session, const std::function<int(Board&)>& driv
     Board& board = session.board();
     DisplayFrames frames(board, [&](const DisplayFrame& f) { print_frame(std::cout, f, board.time()); });
     int status = drive(board);
-    frames.flush();
     std::cout.flush();
     session.finish();
     print_run_report(board, std::cerr);

@@ -1,5 +1,7 @@
 // The board without a terminal view: each new display frame goes to stdout
-// with its virtual time, the run's report to stderr at the end.
+// with its virtual time, the run's report to stderr at the end. A content
+// still being drawn when the run ends is no frame; the PNG picture shows
+// the display exactly as the run left it.
 #pragma once
 
 #include "display_frames.h"
