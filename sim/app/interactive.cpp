@@ -20,7 +20,8 @@ using Clock = WallPacer::Clock;
 
 constexpr int kFrameMs = 33;                  // the view is redrawn about 30 times a second
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
-constexpr auto kFastSlice = std::chrono::milliseconds(30);
+constexpr auto kFastSlice = std::chrono::milliseconds(30);   // of wall time between redraws
+constexpr std::uint64_t kFastStepNs = 5'000'000;             // virtual time run at a go
 constexpr int kCtrlC = 3;                     // raw mode: ^C arrives as a key
 
 volatile std::sig_atomic_t stop_signal = 0;
@@ -72,6 +73,31 @@ public:
     }
 };
 
+std::string title(const CliOptions& options, const TimeBase& time)
+{
+    char clock[32];
+    std::snprintf(clock, sizeof clock, " at %g MHz", time.hz() / 1e6);
+    return std::filesystem::path(options.elf_path).filename().string() + clock;
+}
+
+// Moves the board on to where the wall clock says it should be by now, or
+// as far as a slice of wall time allows when running fast.
+RunResult advance(Board& board, WallPacer& pacer, bool fast, Cycles end)
+{
+    TimeBase& time = board.time();
+    RunResult result;
+    result.reason = StopReason::TimeReached;
+    if (!fast) {
+        Cycles target = std::min(end, pacer.target(Clock::now(), time.now()));
+        return target > time.now() ? board.run_until(target) : result;
+    }
+    const Cycles step = time.from_ns(kFastStepNs);
+    for (auto until = Clock::now() + kFastSlice;
+         result.reason == StopReason::TimeReached && Clock::now() < until && time.now() < end;)
+        result = board.run_until(std::min(end, time.now() + step));
+    return result;
+}
+
 } // namespace
 
 int run_interactive(Session& session)
@@ -85,9 +111,7 @@ int run_interactive(Session& session)
     HeartbeatLamp lamp(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, time);
     WallPacer pacer(time.hz(), kMaxLag);
     Panel panel;
-    char clock[32];
-    std::snprintf(clock, sizeof clock, " at %g MHz", time.hz() / 1e6);
-    panel.title = std::filesystem::path(options.elf_path).filename().string() + clock;
+    panel.title = title(options, time);
     RunResult result;
     result.reason = StopReason::TimeReached;
     {
@@ -95,7 +119,7 @@ int run_interactive(Session& session)
         Terminal terminal;
         pacer.start(Clock::now(), time.now());
         bool running = true;
-        while (running && !stop_signal && time.now() < end) {
+        while (running && !stop_signal && time.now() < end && result.reason == StopReason::TimeReached) {
             panel.display = frames.last();
             panel.lamp_lit = lamp.look();
             panel.heartbeat_hz = lamp.rate_hz();
@@ -107,21 +131,11 @@ int run_interactive(Session& session)
             panel.timing = timing_summary(board);
             terminal.draw(panel);
 
-            for (int key = terminal.key(options.fast ? 0 : kFrameMs); key >= 0 && running;
-                 key = terminal.key(0))
+            for (int key = terminal.key(options.fast ? 0 : kFrameMs); key >= 0 && running; key = terminal.key(0))
                 running = handle_key(board, key);
-
-            if (options.fast) {
-                Clock::time_point until = Clock::now() + kFastSlice;
-                while (result.reason == StopReason::TimeReached && Clock::now() < until && time.now() < end)
-                    result = board.run_until(std::min(end, time.now() + time.from_seconds(0.005)));
-            } else if (Cycles target = std::min(end, pacer.target(Clock::now(), time.now())); target > time.now()) {
-                result = board.run_until(target);
-            }
+            result = advance(board, pacer, options.fast, end);
             // The probe's record would grow for ever; the lamp keeps what the view needs.
             board.heartbeat().clear();
-            if (result.reason != StopReason::TimeReached)
-                break;
         }
     }
     session.finish();

@@ -58,7 +58,8 @@ public:
     }
 
 private:
-    void tmux(const std::string& args) { std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str()); }
+    // The status is of no interest: what the pane shows is the test.
+    int tmux(const std::string& args) { return std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str()); }
 
     std::string socket_;
 };
