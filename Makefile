@@ -10,7 +10,7 @@ RUN_ARGS ?=
 FIRMWARE_DIR := build/firmware
 HOST_DIR := build/host
 
-.PHONY: all deps firmware sim run test flash clean
+.PHONY: all deps firmware sim simulator run test flash clean
 
 all: firmware sim
 
@@ -25,7 +25,14 @@ sim: deps
 	cmake --preset host >/dev/null
 	cmake --build $(HOST_DIR) -j $(JOBS)
 
-run: firmware sim
+# The program alone, without the tests: what `make run` needs.
+simulator: deps
+	cmake --preset host >/dev/null
+	cmake --build $(HOST_DIR) -j $(JOBS) --target lpc2148-sim
+
+# In a terminal the board's view comes up (q quits); otherwise the run is
+# headless, 10 s of virtual time unless RUN_ARGS says otherwise.
+run: firmware simulator
 	$(HOST_DIR)/sim/lpc2148-sim $(RUN_ARGS) $(FIRMWARE_DIR)/program.elf
 
 test: firmware sim

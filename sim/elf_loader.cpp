@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace sim {
@@ -36,7 +38,7 @@ public:
             fail("libelf is out of date");
         fd_ = ::open(path.c_str(), O_RDONLY);
         if (fd_ < 0)
-            fail("cannot be opened");
+            fail(std::string("cannot be opened: ") + std::strerror(errno));
         elf_ = elf_begin(fd_, ELF_C_READ, nullptr);
         if (!elf_)
             fail(std::string("cannot be read: ") + elf_errmsg(-1));

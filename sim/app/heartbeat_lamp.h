@@ -1,0 +1,33 @@
+// The heartbeat pin as a lamp that a person looks at now and then: lit if
+// the pin was high at any moment since the last look, however short (at
+// 12 MHz this firmware pulses it about 20 times a second), and the rate of
+// its pulses.
+#pragma once
+
+#include "gpio.h"
+#include "time_base.h"
+
+#include <optional>
+
+namespace sim::app {
+
+class HeartbeatLamp {
+public:
+    // Follows the pin from now on; lives as long as the GPIO it watches.
+    HeartbeatLamp(Gpio& gpio, int port, int pin, TimeBase& time);
+
+    // Whether the lamp was lit since the last look; starts the next one.
+    bool look();
+    // Pulses a second from the last two rising edges; none when the pin
+    // has not risen for a second of virtual time.
+    std::optional<double> rate_hz() const;
+
+private:
+    TimeBase& time_;
+    bool level_;
+    bool lit_since_look_;
+    Cycles last_rise_ = kNever;
+    Cycles previous_rise_ = kNever;
+};
+
+} // namespace sim::app

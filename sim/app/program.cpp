@@ -1,0 +1,65 @@
+#include "program.h"
+
+#include "cli_options.h"
+#include "headless.h"
+#include "input_error.h"
+#include "interactive.h"
+#include "session.h"
+
+#if __has_include("board_gdb.h")
+#include "board_gdb.h"
+#define LPC2148_SIM_HAS_GDB 1
+#endif
+
+#include <unistd.h>
+
+#include <clocale>
+#include <iostream>
+
+namespace sim::app {
+
+namespace {
+
+constexpr const char* kProgram = "lpc2148-sim";
+
+// The view needs a terminal to draw on and one to read keys from.
+bool on_a_terminal() { return isatty(STDOUT_FILENO) && isatty(STDIN_FILENO); }
+
+int run_session(Session& session)
+{
+    const CliOptions& options = session.options();
+    if (options.gdb_port) {
+#ifdef LPC2148_SIM_HAS_GDB
+        return run_printing_frames(session, [&](Board& board) { return run_gdb_session(board, *options.gdb_port); });
+#else
+        throw InputError("--gdb: this build of the simulator has no GDB server");
+#endif
+    }
+    if (options.headless || !on_a_terminal())
+        return run_headless(session);
+    return run_interactive(session);
+}
+
+} // namespace
+
+int run_program(int argc, const char* const* argv)
+{
+    // Characters only: numbers are printed the same in every locale.
+    std::setlocale(LC_CTYPE, "");
+    try {
+        CliOptions options = parse_cli(argc, argv);
+        if (options.help) {
+            std::cout << usage_text(kProgram);
+            return kExitDone;
+        }
+        Session session(std::move(options));
+        return run_session(session);
+    } catch (const UsageError& e) {
+        std::cerr << kProgram << ": " << e.what() << '\n';
+    } catch (const InputError& e) {
+        std::cerr << kProgram << ": " << e.what() << '\n';
+    }
+    return kExitBadInput;
+}
+
+} // namespace sim::app

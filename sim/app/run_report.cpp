@@ -1,0 +1,31 @@
+#include "run_report.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace sim::app {
+
+std::string timing_summary(Board& board)
+{
+    const auto& violations = board.display().violations();
+    if (violations.empty())
+        return "no timing violations";
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu timing violation%s, first: %s at %.3f ms", violations.size(),
+                  violations.size() == 1 ? "" : "s", Hd44780::kind_name(violations.front().kind),
+                  board.time().to_seconds(violations.front().at) * 1e3);
+    return text;
+}
+
+void print_run_report(Board& board, std::ostream& out)
+{
+    std::istringstream report(board.display().report());
+    for (std::string line; std::getline(report, line);)
+        out << "display: " << line << '\n';
+    const auto& unexpected = board.trace().unexpected();
+    if (!unexpected.empty())
+        out << "bus: " << unexpected.size() << " access" << (unexpected.size() == 1 ? "" : "es")
+            << " to registers the chip does not have, first: " << describe(unexpected.front()) << '\n';
+}
+
+} // namespace sim::app

@@ -1,0 +1,37 @@
+// One run of the simulated board as the command line asks for it: the board
+// powered up with the image in flash, the RTC holding the time it was set
+// to, the button events scheduled and the recorders attached. Every input
+// is checked here, before anything runs.
+#pragma once
+
+#include "board.h"
+#include "cli_options.h"
+#include "recorders.h"
+
+#include <memory>
+
+namespace sim::app {
+
+class Session {
+public:
+    // Throws InputError.
+    explicit Session(CliOptions options);
+
+    const CliOptions& options() const { return options_; }
+    Board& board() { return *board_; }
+
+    // Saves the picture and completes the recorded files.
+    void finish() { recorders_.finish(*board_); }
+
+private:
+    CliOptions options_;
+    ElfImage image_;
+    std::vector<ButtonEvent> events_;
+    Recorders recorders_;
+    std::unique_ptr<Board> board_;
+};
+
+// The time of day on the host's clock, for "--rtc now".
+TimeOfDay host_local_time();
+
+} // namespace sim::app

@@ -1,0 +1,80 @@
+// Whatever is wrong with the command line or its files, the program says
+// so in one line on stderr and exits with status 2, before the board runs.
+#include "program/sim_program.h"
+
+#include <gtest/gtest.h>
+
+namespace program_test {
+namespace {
+
+struct BadInput {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;   // a part of the line on stderr
+};
+
+std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
+{
+    const std::string elf = firmware_elf();
+    const std::string images = std::string(TEST_DATA_DIR) + "/core_images/";
+    auto text = write_file(dir / "notes.txt", "not a program\n").string();
+    auto script = write_file(dir / "taps.txt", "1s select tap\n").string();
+    auto bad_script = write_file(dir / "bad.txt", "1s select tap\n\n# a comment\n2s select jump\n").string();
+    return {
+        {"no program", {"--headless"}, "no program given"},
+        {"missing program", {dir.string() + "/none.elf"}, "none.elf: cannot be opened: No such file"},
+        {"a folder as the program", {dir.string()}, "is a directory"},
+        {"not an ELF file", {text}, "notes.txt: not an ELF file"},
+        {"a program for the host", {"/bin/true"}, "not a 32-bit (ELFCLASS32) file"},
+        {"an object not yet linked", {images + "tiny.o"}, "not an executable"},
+        {"code where the chip has no memory", {images + "outside.elf"}, "outside flash and RAM"},
+        {"unknown option", {"--speed", "2", elf}, "unknown option '--speed'"},
+        {"duration without unit", {"--for", "10", elf}, "--for: bad duration '10'"},
+        {"time of day out of range", {"--rtc", "24:00:00", elf}, "--rtc: bad hours '24'"},
+        {"clock too fast", {"--clock-hz", "200MHz", elf}, "--clock-hz: bad clock"},
+        {"bad button event", {"--tap", "1s:start", elf}, "unknown button 'start'"},
+        {"missing script", {"--script", dir.string() + "/none.txt", elf}, "none.txt: cannot read"},
+        {"malformed script line", {"--script", bad_script, elf}, "bad.txt:4: unknown action 'jump'"},
+        {"picture in a missing folder", {"--png", dir.string() + "/no/such/x.png", elf}, "--png: cannot write"},
+        {"waveform onto a folder", {"--vcd", dir.string(), elf}, "--vcd: " + dir.string() + " is a directory"},
+        {"trace over the program", {"--trace", elf, elf}, "is an input of this run"},
+        {"trace over the script", {"--script", script, "--trace", script, elf}, "is an input of this run"},
+    };
+}
+
+TEST(BadInput, OneLineOnStderrAndStatus2)
+{
+    auto dir = scratch_dir();
+    for (const BadInput& bad : bad_inputs(dir)) {
+        SCOPED_TRACE(bad.what);
+        ProgramRun run = run_sim(bad.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_TRUE(run.err.starts_with("lpc2148-sim: ")) << run.err;
+        EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
+    }
+    EXPECT_GT(std::filesystem::file_size(dir / "taps.txt"), 0u) << "an input named as an output is left alone";
+}
+
+TEST(BadInput, OutputsAreCheckedBeforeTheBoardRuns)
+{
+    auto dir = scratch_dir();
+    ProgramRun run = run_sim({"--for", "1h", "--png", (dir / "x.png").string(), "--vcd",
+                              (dir / "no/x.vcd").string(), firmware_elf()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--vcd: cannot write"), std::string::npos) << run.err;
+    EXPECT_EQ(std::filesystem::file_size(dir / "x.png"), 0u) << "no picture: the board never ran";
+}
+
+TEST(BadInput, HelpIsNoError)
+{
+    ProgramRun run = run_sim({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("usage: lpc2148-sim [options] program.elf")) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+} // namespace
+} // namespace program_test

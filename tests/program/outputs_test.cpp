@@ -1,0 +1,121 @@
+// The files a headless run leaves: the display's picture, the pins'
+// waveform and the bus trace, each read back as another tool would.
+#include "program/sim_program.h"
+
+#include "charrom_a00.h"
+#include "dot_picture.h"
+#include "png_reader.h"
+#include "vcd_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace program_test {
+namespace {
+
+// Times of the changes to `level`, from `from` on.
+std::vector<std::uint64_t> edges(const std::vector<sim::VcdSample>& samples, bool level, std::uint64_t from = 0)
+{
+    std::vector<std::uint64_t> at;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i].level == level && samples[i].time >= from)
+            at.push_back(samples[i].time);
+    return at;
+}
+
+TEST(PictureOfTheDisplay, EveryDotOfTheSplashScreenAsTheModuleDrawsIt)
+{
+    auto png = scratch_dir() / "splash.png";
+    // At 100 ms the splash screen stands, well before the main loop.
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "100ms", "--png", png.string(),
+                              "--png-scale", "2", firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sim::RgbImage image = sim::read_png(png.string());
+    sim::DotLayout at{2};
+    ASSERT_EQ(image.width, at.width(16));
+    ASSERT_EQ(image.height, at.height(2));
+    EXPECT_EQ(image.at(0, 0), sim::kGlassColour) << "margin";
+
+    const std::string lines[2] = {"GCC ARM - Inicio", "Tolvane K. Qudez"};
+    int wrong = 0;
+    for (unsigned row = 0; row < 2; ++row)
+        for (unsigned col = 0; col < 16; ++col) {
+            const sim::Glyph& glyph = sim::a00_glyph(std::uint8_t(lines[row][col]));
+            for (unsigned dy = 0; dy < 8; ++dy)
+                for (unsigned dx = 0; dx < 5; ++dx) {
+                    bool lit = glyph[dy] & (0x10 >> dx);
+                    sim::Rgb want = lit ? sim::kDotOnColour : sim::kDotOffColour;
+                    // The dot's centre pixel.
+                    sim::Rgb got = image.at(at.dot_x(col, dx) + 1, at.dot_y(row, dy) + 1);
+                    if (got != want && ++wrong <= 5)
+                        ADD_FAILURE() << "line " << row + 1 << " column " << col << " ('" << lines[row][col]
+                                      << "') dot " << dx << "," << dy << (lit ? " should be lit" : " should be dark");
+                }
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
+{
+    auto vcd = scratch_dir() / "pins.vcd";
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", "--tap", "600ms:inc", "--vcd",
+                              vcd.string(), firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sim::VcdSignals signals = sim::read_vcd(vcd);
+
+    // A press pulls the pin low at the scripted instant and a tap lasts
+    // 200 ms; the board applies events between blocks of instructions, a
+    // few cycles apart. (Right after reset the firmware makes every pin of
+    // port 0 an output for a moment, which drives the button pins low too.)
+    constexpr std::uint64_t kAfterPowerUp = 1'000'000, kBlockNs = 2'000;
+    ASSERT_TRUE(signals.count("INC"));
+    auto pressed = edges(signals["INC"], false, kAfterPowerUp), released = edges(signals["INC"], true, kAfterPowerUp);
+    ASSERT_EQ(pressed.size(), 1u);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_NEAR(double(pressed[0]), 600e6, kBlockNs);
+    EXPECT_NEAR(double(released[0]), 800e6, kBlockNs);
+    ASSERT_TRUE(signals.count("select") && signals.count("DEC"));
+    EXPECT_TRUE(edges(signals["select"], false, kAfterPowerUp).empty());
+
+    // Before the tap the firmware pulses the heartbeat once a pass, evenly.
+    std::vector<std::uint64_t> rises;
+    for (std::uint64_t t : edges(signals["heartbeat"], true))
+        if (t < 600'000'000)
+            rises.push_back(t);
+    ASSERT_GE(rises.size(), 5u);
+    std::uint64_t period = rises[1] - rises[0];
+    for (std::size_t i = 2; i < rises.size(); ++i)
+        EXPECT_NEAR(double(rises[i] - rises[i - 1]), double(period), period * 0.05) << "pass " << i;
+
+    // Every byte goes to the display as two strobes of E, high then low.
+    auto e_rises = edges(signals["E"], true), e_falls = edges(signals["E"], false);
+    EXPECT_GT(e_falls.size(), 200u);
+    EXPECT_EQ(e_rises.size(), e_falls.size());
+    for (const char* wire : {"D4", "D5", "D6", "D7", "RS", "RW"})
+        EXPECT_TRUE(signals.count(wire)) << wire;
+}
+
+TEST(TraceOfTheBus, OneAccessALineFromTheFirstWrite)
+{
+    auto trace = scratch_dir() / "bus.txt";
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "300ms", "--trace", trace.string(), firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("#"))
+            lines.push_back(line);
+    ASSERT_GT(lines.size(), 100u);
+    // Power-up begins by making every pin of port 0 an output (IO0DIR).
+    EXPECT_NE(lines.front().find("W32 0xE0028008 = 0xFFFFFFFF"), std::string::npos) << lines.front();
+    bool heartbeat = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("W32 0xE0028004 = 0x80000000") != std::string::npos;   // IO0SET, P0.31
+    });
+    EXPECT_TRUE(heartbeat);
+    for (const std::string& line : lines)
+        ASSERT_TRUE(line.starts_with("@")) << line;
+}
+
+} // namespace
+} // namespace program_test

@@ -1,0 +1,34 @@
+// lpc2148-sim run as a user runs it: a separate process with arguments,
+// its stdout, stderr and exit status; and the headless frames read back.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace program_test {
+
+struct ProgramRun {
+    int status = -1;        // exit status; -1 if it did not exit normally
+    std::string out, err;
+};
+
+// Runs the program with `args` (everything after its name).
+ProgramRun run_sim(const std::vector<std::string>& args);
+
+// An empty folder for the files of the running test.
+std::filesystem::path scratch_dir();
+std::filesystem::path write_file(const std::filesystem::path& path, const std::string& text);
+
+// One headless frame: "[   1.234567 s] |line 1|" and "|line 2|" under it.
+struct Frame {
+    double seconds = 0;
+    std::string line1, line2;
+};
+std::vector<Frame> frames_of(const std::string& out);
+
+// The firmware image the tests run, and text it holds at a symbol.
+std::string firmware_elf();
+std::string firmware_bytes(const std::string& symbol, std::size_t count);
+
+} // namespace program_test
