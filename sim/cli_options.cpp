@@ -34,6 +34,8 @@ std::uint32_t parse_clock_hz(std::string_view text)
     return std::uint32_t(hz);
 }
 
+} // namespace
+
 TimeOfDay parse_time_of_day(std::string_view text)
 {
     if (text.size() != 8 || text[2] != ':' || text[5] != ':')
@@ -42,6 +44,8 @@ TimeOfDay parse_time_of_day(std::string_view text)
             parse_unsigned(text.substr(3, 2), 0, 59, "minutes"),
             parse_unsigned(text.substr(6, 2), 0, 59, "seconds")};
 }
+
+namespace {
 
 std::uint32_t parse_ram_fill(std::string_view text)
 {

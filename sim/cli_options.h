@@ -26,6 +26,9 @@ struct TimeOfDay {
     bool operator==(const TimeOfDay&) const = default;
 };
 
+// "HH:MM:SS" on a 24-hour clock; throws std::invalid_argument quoting the text.
+TimeOfDay parse_time_of_day(std::string_view text);
+
 constexpr std::uint32_t kDefaultClockHz = 12'000'000;   // the crystal; the firmware leaves the PLL off
 constexpr std::uint32_t kMaxClockHz = 100'000'000;
 constexpr std::uint64_t kDefaultHeadlessRunNs = 10'000'000'000;

@@ -46,6 +46,8 @@ Cpu::~Cpu()
     memory_.set_access_clock(nullptr);
     for (uc_hook h : hooks_)
         uc_hook_del(uc_, h);
+    for (const WatchHook& w : watch_hooks_)
+        uc_hook_del(uc_, w.hook);
 }
 
 void Cpu::reset()

@@ -21,7 +21,7 @@
 
 namespace sim {
 
-enum class StopReason { TimeReached, StopRequested, Breakpoint, Returned, Error };
+enum class StopReason { TimeReached, StopRequested, Breakpoint, Returned, Error, Watchpoint, Stepped };
 
 struct RunResult {
     StopReason reason = StopReason::Error;
@@ -30,6 +30,22 @@ struct RunResult {
 };
 
 std::string describe(const RunResult& r);
+
+// Bytes of flash or RAM whose reads, writes or both stop a run.
+struct DataWatch {
+    std::uint32_t address = 0;
+    std::uint32_t length = 1;
+    bool reads = false;
+    bool writes = true;
+    bool operator==(const DataWatch&) const = default;
+};
+
+// What the instruction a run stopped in front of was about to access.
+struct WatchHit {
+    DataWatch watch;            // the watchpoint it touched
+    std::uint32_t address = 0;  // the first watched byte of the access
+    bool write = false;
+};
 
 struct ExceptionTaken {
     ArmException kind;
@@ -85,6 +101,26 @@ public:
     void add_breakpoint(std::uint32_t address);
     void remove_breakpoint(std::uint32_t address);
 
+    // Data watchpoints, held as memory hooks that exist only while
+    // watchpoints do. A run stops in front of the instruction that is about
+    // to touch watched bytes (reason Watchpoint): PC at that instruction,
+    // time at its first cycle, memory and registers as before it (an LDM or
+    // STM stopped at a later word has made its earlier transfers; running
+    // it again makes them anew). A run resuming at that instruction lets
+    // its accesses through.
+    void add_watchpoint(const DataWatch& watch);
+    void remove_watchpoint(const DataWatch& watch);
+    // What the last run that stopped at a watchpoint saw.
+    const std::optional<WatchHit>& watch_hit() const { return watch_hit_; }
+
+    // Executes the one instruction at PC (reason Stepped); if it raises an
+    // exception, or an interrupt is taken first, PC is left at the vector.
+    RunResult step();
+
+    // Code at [address, address + length) was rewritten from outside the
+    // CPU (by a debugger): what was translated or timed from it is dropped.
+    void code_changed(std::uint32_t address, std::uint32_t length);
+
     // Stops the current run at the next block boundary; usable from
     // events, bus listeners and exception listeners. Made while no run is
     // going on, it stops the next run before its first block.
@@ -93,6 +129,9 @@ public:
     // Runs until virtual time reaches `time` (overshooting by at most one
     // block), running the time base's events as their time comes.
     RunResult run_until(Cycles time);
+    // Goes on with a run that ended by time, as if it had not stopped: a
+    // breakpoint or watchpoint at the instruction at PC stops it at once.
+    RunResult continue_until(Cycles time);
     // Runs until the instruction at `address` is next about to execute, for
     // at most `max_cycles`; reason Breakpoint when it got there.
     RunResult run_until_pc(std::uint32_t address, Cycles max_cycles);
@@ -148,7 +187,16 @@ private:
     void data_abort(std::uint32_t address, bool write);
     void advance_to(Cycles t);
     void halt(StopReason reason);
-    RunResult run();
+    // A resuming run passes the breakpoint and watchpoints of its first
+    // instruction: the stop there has been seen.
+    RunResult run(bool resuming = true);
+
+    static void watch_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int size,
+                           std::int64_t value, void* cpu);
+    void on_watched_access(std::uint32_t address, unsigned size, bool write);
+    // After the emulator stopped at a watched access: PC back at the
+    // instruction and a write it made undone.
+    void settle_watch_stop();
 
     std::uint32_t banked(Mode m, unsigned n) const;
     void set_banked(Mode m, unsigned n, std::uint32_t value);
@@ -174,6 +222,23 @@ private:
     bool split_pending_ = false;
     std::optional<std::uint32_t> restart_at_;        // vector, after an abort ended uc_emu_start
     std::optional<StopReason> stop_reason_;
+    struct WatchHook {
+        DataWatch watch;
+        uc_hook hook;
+    };
+    std::vector<WatchHook> watch_hooks_;
+    std::optional<WatchHit> watch_hit_;
+    struct WatchStop {
+        std::uint32_t instruction;
+        std::uint32_t address;               // of a write to take back
+        std::vector<std::uint8_t> old_bytes; // empty for a read
+    };
+    std::optional<WatchStop> watch_stop_;
+    // Where and when the current run resumed: the instruction there, on its
+    // first execution, passes watchpoints.
+    std::optional<std::uint32_t> resumed_pc_;
+    Cycles resumed_time_ = 0;
+    bool stepping_ = false;
     std::string error_;
     Cycles limit_ = 0;
 };

@@ -29,6 +29,8 @@ std::string describe(const RunResult& r)
     case StopReason::Breakpoint: return "breakpoint" + where;
     case StopReason::Returned: return "function returned";
     case StopReason::Error: return "emulator error" + where + ": " + r.error;
+    case StopReason::Watchpoint: return "watchpoint" + where;
+    case StopReason::Stepped: return "stepped" + where;
     }
     return "unknown stop" + where;
 }
@@ -50,6 +52,9 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     // A run resuming at a breakpoint must not stop there again at once.
     bool resuming = first_block_;
     first_block_ = false;
+    // A step has run its instruction once a second block is about to start.
+    if (stepping_ && !resuming)
+        return halt(StopReason::Stepped);
     if (take_interrupt(address))
         return;
     if (auto at = breakpoint_in(address, size, resuming)) {
@@ -84,17 +89,20 @@ void Cpu::halt(StopReason reason)
     uc_emu_stop(uc_);
 }
 
-RunResult Cpu::run()
+RunResult Cpu::run(bool resuming)
 {
     stop_reason_.reset();
     error_.clear();
     time_.run_due();
-    first_block_ = true;
+    first_block_ = resuming;
     run_to_.reset();
+    resumed_pc_ = resuming ? std::optional(pc()) : std::nullopt;
+    resumed_time_ = time_.now();
     for (;;) {
         std::uint32_t begin = restart_at_.value_or(pc());
         restart_at_.reset();
         uc_err err = uc_emu_start(uc_, begin, run_to_.value_or(kNoExit), 0, 0);
+        settle_watch_stop();
         if (restart_at_ && !stop_reason_) {
             // Going on at a vector is no resumption: a breakpoint there counts.
             first_block_ = false;
@@ -103,6 +111,10 @@ RunResult Cpu::run()
         }
         if (split_pending_ && !stop_reason_ && err == UC_ERR_OK) {
             split_pending_ = false;
+            // The block starts anew where it did: a run resuming there
+            // still resumes, and no other split block holds a breakpoint
+            // at its start.
+            first_block_ = resumed_pc_.has_value();
             continue;
         }
         split_pending_ = false;
@@ -128,6 +140,12 @@ RunResult Cpu::run_until(Cycles time)
 {
     limit_ = time;
     return run();
+}
+
+RunResult Cpu::continue_until(Cycles time)
+{
+    limit_ = time;
+    return run(false);
 }
 
 RunResult Cpu::run_until_pc(std::uint32_t address, Cycles max_cycles)

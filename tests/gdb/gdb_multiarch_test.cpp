@@ -2,43 +2,18 @@
 // handshake, target description, registers, memory, breakpoints, a write
 // watchpoint and a monitor command as GDB itself sends and reads them.
 #include "fake_arm_target.h"
+#include "gdb_batch.h"
 #include "gdb_session.h"
 #include "gdb_socket.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <string>
 #include <vector>
 
 namespace gdbtest {
 namespace {
-
-bool gdb_multiarch_installed()
-{
-    return std::system("command -v gdb-multiarch >/dev/null 2>&1") == 0;
-}
-
-// Runs gdb-multiarch in batch mode with the commands; returns what it printed.
-std::string run_gdb(std::uint16_t port, const std::vector<std::string>& commands)
-{
-    std::string line = "gdb-multiarch -nx -batch -ex 'target remote 127.0.0.1:" +
-                       std::to_string(port) + "'";
-    for (const auto& c : commands)
-        line += " -ex '" + c + "'";
-    line += " 2>&1 </dev/null";
-    std::string output;
-    FILE* gdb = ::popen(line.c_str(), "r");
-    if (!gdb)
-        return "could not start gdb-multiarch";
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, gdb))
-        output.append(buffer, n);
-    ::pclose(gdb);
-    return output;
-}
 
 TEST(GdbMultiarch, DebugsTheFakeTargetAndDetaches)
 {

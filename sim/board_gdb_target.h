@@ -1,0 +1,59 @@
+// The simulated board as the debugger's target. The debugger sees the core
+// as the firmware does, but touches nothing the firmware could notice:
+// - memory: flash and RAM only, read and written host-side, off the bus; a
+//   write to flash changes the programmed image (the emulator's translated
+//   code of it is dropped). Peripheral space is refused, because a read
+//   there is a bus access the models answer and the trace records; the
+//   pins, the display and the clock are reached through monitor commands;
+// - breakpoints and watchpoints are held by the simulator (flash is never
+//   patched), in flash or RAM;
+// - while halted, virtual time stands still; a continue runs in slices of
+//   virtual time, cut where the CPU's run would pass anyway.
+#pragma once
+
+#include "board.h"
+#include "gdb_target.h"
+
+#include <set>
+#include <tuple>
+
+namespace sim {
+
+class BoardGdbTarget : public GdbTarget {
+public:
+    // Each slice of a continue runs `slice` cycles of virtual time (0: 5 ms).
+    explicit BoardGdbTarget(Board& board, Cycles slice = 0);
+
+    GdbRegisters read_registers() override;
+    bool write_register(unsigned number, std::uint32_t value) override;
+    std::optional<std::vector<std::uint8_t>> read_memory(std::uint32_t address,
+                                                         std::size_t length) override;
+    bool write_memory(std::uint32_t address, std::span<const std::uint8_t> bytes) override;
+    bool add_breakpoint(std::uint32_t address) override;
+    bool remove_breakpoint(std::uint32_t address) override;
+    bool add_watchpoint(GdbWatchKind kind, std::uint32_t address, std::uint32_t length) override;
+    bool remove_watchpoint(GdbWatchKind kind, std::uint32_t address,
+                           std::uint32_t length) override;
+    void resume(GdbResumeMode mode) override;
+    std::optional<GdbStop> run_slice() override;
+    // The board stays as it is: the session's end tells the simulator.
+    void kill() override {}
+    // press|release BUTTON, tap BUTTON [DURATION], display, rtc [HH:MM:SS],
+    // time, help.
+    std::string monitor(const std::string& command) override;
+
+private:
+    std::string press_or_release(bool press, const std::vector<std::string>& words);
+    std::string tap(const std::vector<std::string>& words);
+    std::string rtc(const std::vector<std::string>& words);
+    std::string virtual_time() const;
+
+    Board& board_;
+    Cycles slice_;
+    GdbResumeMode mode_ = GdbResumeMode::Continue;
+    bool first_slice_ = true;   // of the current resume
+    std::set<std::uint32_t> breakpoints_;
+    std::set<std::tuple<GdbWatchKind, std::uint32_t, std::uint32_t>> watchpoints_;
+};
+
+} // namespace sim

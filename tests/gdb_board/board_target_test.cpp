@@ -1,0 +1,143 @@
+// The board as the debugger's target, driven as the GDB server drives it:
+// nothing the debugger does shows on the bus or in the firmware's timing,
+// memory is reached only where reaching it is harmless, and points stop the
+// firmware where they say.
+#include "board_gdb_target.h"
+#include "support/firmware_test.h"
+
+#include <gtest/gtest.h>
+
+namespace firmware_test {
+namespace {
+
+using sim::GdbResumeMode;
+using sim::GdbStop;
+using sim::GdbWatchKind;
+
+// Resumes and runs slices until the target stops or time reaches `end`.
+std::optional<GdbStop> resume_until(sim::BoardGdbTarget& target, sim::Board& board,
+                                    GdbResumeMode mode, Cycles end = sim::kNever)
+{
+    target.resume(mode);
+    while (board.time().now() < end)
+        if (auto stop = target.run_slice())
+            return stop;
+    return std::nullopt;
+}
+
+std::uint32_t symbol(const char* name)
+{
+    return firmware().symbol(name).value;
+}
+
+TEST(BoardTarget, AttachingSteppingAndWatchingChangeNothingTheFirmwareSees)
+{
+    constexpr Cycles kEnd = 24'000'000;   // 2 s: start-up, splash, the first passes of the loop
+    sim::Board whole, debugged;
+    whole.load(firmware());
+    debugged.load(firmware());
+    whole.run_until(kEnd);
+
+    sim::BoardGdbTarget target(debugged);
+    // Halted, the board's time stands still whatever the debugger looks at.
+    const auto look_around = [&] {
+        const Cycles now = debugged.time().now();
+        const std::size_t accesses = debugged.trace().accesses().size();
+        target.read_registers();
+        target.read_memory(symbol("msg"), 12);
+        target.monitor("display");
+        target.monitor("time");
+        EXPECT_EQ(debugged.time().now(), now);
+        EXPECT_EQ(debugged.trace().accesses().size(), accesses);
+    };
+    look_around();
+
+    ASSERT_TRUE(target.add_breakpoint(symbol("lcd_init")));
+    auto stop = resume_until(target, debugged, GdbResumeMode::Continue);
+    ASSERT_TRUE(stop && stop->reason == GdbStop::Reason::Breakpoint);
+    EXPECT_EQ(target.read_registers()[sim::kGdbPcRegister], symbol("lcd_init"));
+    target.remove_breakpoint(symbol("lcd_init"));
+    for (int n = 0; n < 5; ++n) {
+        look_around();
+        stop = resume_until(target, debugged, GdbResumeMode::Step);
+        ASSERT_TRUE(stop && stop->reason == GdbStop::Reason::StepDone);
+    }
+
+    const struct {
+        GdbWatchKind kind;
+        const char* symbol;
+    } watches[] = {{GdbWatchKind::Write, "mem_lcd"}, {GdbWatchKind::Read, "msg"}};
+    for (const auto& w : watches) {
+        ASSERT_TRUE(target.add_watchpoint(w.kind, symbol(w.symbol), 1));
+        stop = resume_until(target, debugged, GdbResumeMode::Continue, kEnd);
+        ASSERT_TRUE(stop && stop->reason == GdbStop::Reason::Watchpoint) << w.symbol;
+        EXPECT_EQ(stop->watch_kind, w.kind);
+        EXPECT_EQ(stop->watch_address, symbol(w.symbol));
+        look_around();
+        target.remove_watchpoint(w.kind, symbol(w.symbol), 1);
+        ASSERT_TRUE(resume_until(target, debugged, GdbResumeMode::Step));
+    }
+    EXPECT_FALSE(resume_until(target, debugged, GdbResumeMode::Continue, kEnd));
+
+    const auto& want = whole.trace().accesses();
+    const auto& got = debugged.trace().accesses();
+    ASSERT_GT(want.size(), 1000u);
+    ASSERT_GE(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(sim::describe(got[i]), sim::describe(want[i])) << "access " << i;
+    EXPECT_EQ(debugged.heartbeat().rising_edges(0, kEnd), whole.heartbeat().rising_edges(0, kEnd));
+}
+
+TEST(BoardTarget, ReachesFlashAndRamButNeverThePeripherals)
+{
+    sim::Board board;
+    board.load(firmware());
+    sim::BoardGdbTarget target(board);
+    const struct {
+        const char* what;
+        std::uint32_t address;
+        std::size_t length;
+        bool reachable;
+    } cases[] = {
+        {"the vectors", 0x00000000, 64, true},
+        {"the end of flash", 0x0007FFFC, 4, true},
+        {"RAM", 0x40000000, 256, true},
+        {"the end of RAM", 0x40007FFC, 4, true},
+        {"past the end of RAM", 0x40007FFE, 4, false},
+        {"GPIO", 0xE0028000, 4, false},
+        {"the RTC", 0xE0024000, 4, false},
+        {"the VIC", 0xFFFFF000, 4, false},
+        {"nothing", 0x80000000, 4, false},
+    };
+    for (const auto& c : cases) {
+        auto bytes = target.read_memory(c.address, c.length);
+        EXPECT_EQ(bytes.has_value(), c.reachable) << c.what;
+        std::vector<std::uint8_t> same = bytes.value_or(std::vector<std::uint8_t>(c.length));
+        EXPECT_EQ(target.write_memory(c.address, same), c.reachable) << c.what;
+        EXPECT_EQ(target.add_breakpoint(c.address), c.reachable) << c.what;
+        EXPECT_EQ(target.add_watchpoint(GdbWatchKind::Access, c.address, 4), c.reachable) << c.what;
+    }
+    EXPECT_TRUE(board.trace().accesses().empty()) << "the debugger went on the bus";
+}
+
+TEST(BoardTarget, CodeTheDebuggerWritesIntoFlashIsWhatRuns)
+{
+    sim::Board board;
+    board.load(firmware());
+    sim::BoardGdbTarget target(board);
+    const std::uint32_t at = symbol("lcd_init");
+    target.add_breakpoint(at);
+    ASSERT_TRUE(resume_until(target, board, GdbResumeMode::Continue));
+    target.remove_breakpoint(at);
+
+    // The emulator translated the code there on its way to the breakpoint.
+    const std::uint8_t branch_to_self[] = {0xFE, 0xFF, 0xFF, 0xEA};
+    ASSERT_TRUE(target.write_memory(at, branch_to_self));
+    target.resume(GdbResumeMode::Continue);
+    EXPECT_FALSE(target.run_slice());
+    EXPECT_EQ(target.read_registers()[sim::kGdbPcRegister], at);
+    EXPECT_EQ(*target.read_memory(at, 1), std::vector<std::uint8_t>{0xFE});
+}
+
+} // namespace
+} // namespace firmware_test

@@ -1,0 +1,71 @@
+// Debian's gdb-multiarch debugging the real firmware on the simulated
+// board: breakpoints by symbol, memory, a step, the core's mode, a data
+// watchpoint, the buttons and the display through monitor commands, and the
+// board running on after the debugger detaches.
+#include "gdb/gdb_batch.h"
+#include "gdb_board/driver_process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gdbtest {
+namespace {
+
+TEST(GdbOnTheBoard, DebugsTheFirmwareAndLeavesTheBoardRunning)
+{
+    ASSERT_TRUE(gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
+    DriverProcess driver(500);
+    ASSERT_NE(driver.port(), 0) << driver.wait().output;
+
+    const std::string out = run_gdb(driver.port(), {
+        "break lcd_init",
+        "continue",
+        "x/s &msg",
+        "stepi",
+        "print/x $pc",
+        "print ($cpsr & 0x1f) == 0x13",
+        "delete",
+        "watch *(char*)&mem_lcd",
+        "continue",
+        "delete",
+        "break ler_horario",
+        "continue",
+        "delete",
+        "monitor press inc",
+        // The banner is up while the firmware waits for INC to be let go.
+        "break bt_wait_release",
+        "continue",
+        "monitor display",
+        "monitor release inc",
+        "delete",
+        "detach",
+    }, FIRMWARE_ELF);
+
+    const char* wanted[] = {
+        "Breakpoint 1, 0x00000204 in lcd_init ()",
+        "<msg>:\t\"RTC LPC2148\"",
+        "$1 = 0x208",
+        "$2 = 1",                                  // supervisor mode
+        "Hardware watchpoint 2: *(char*)&mem_lcd",
+        "Old value = 0 '\\000'",                   // .bss, cleared at start-up
+        "New value = 32 ' '",                      // the marquee filled with spaces
+        "Breakpoint 3, 0x0000036c in ler_horario ()",
+        "INC pressed",
+        "in bt_wait_release(unsigned int) ()",
+        "BT INC          \n                \n",
+        "INC released",
+        "[Inferior 1 (Remote target) detached]",
+    };
+    for (const char* w : wanted)
+        EXPECT_NE(out.find(w), std::string::npos) << "missing: " << w << "\n--- gdb said:\n" << out;
+
+    const DriverProcess::Ended ended = driver.wait();
+    EXPECT_EQ(ended.exit_status, 0) << ended.output;
+    EXPECT_NE(ended.output.find("after the session: time reached"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.output.find("heartbeat rising edges: 0\n"), std::string::npos)
+        << "the board stood still after the debugger left:\n" << ended.output;
+}
+
+} // namespace
+} // namespace gdbtest
