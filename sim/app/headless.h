@@ -22,4 +22,9 @@ int run_printing_frames(Session& session, const std::function<int(Board&)>& driv
 // Runs for --for of virtual time (10 s unless given).
 int run_headless(Session& session);
 
+// After a debugger has gone the board runs on, as a board does when its
+// probe is unplugged: to the end of --for, or else at its own pace until
+// interrupted.
+int run_on(Session& session, Board& board);
+
 } // namespace sim::app

@@ -30,7 +30,13 @@ int run_session(Session& session)
     const CliOptions& options = session.options();
     if (options.gdb_port) {
 #ifdef LPC2148_SIM_HAS_GDB
-        return run_printing_frames(session, [&](Board& board) { return run_gdb_session(board, *options.gdb_port); });
+        return run_printing_frames(session, [&](Board& board) {
+            switch (run_gdb_session(board, *options.gdb_port)) {
+            case kGdbGoOn: return run_on(session, board);
+            case kGdbKilled: return kExitDone;
+            default: return kExitBadInput;
+            }
+        });
 #else
         throw InputError("--gdb: this build of the simulator has no GDB server");
 #endif

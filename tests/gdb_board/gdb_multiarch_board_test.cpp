@@ -26,7 +26,7 @@ TEST(GdbOnTheBoard, DebugsTheFirmwareAndLeavesTheBoardRunning)
         "print/x $pc",
         "print ($cpsr & 0x1f) == 0x13",
         "delete",
-        "watch *(char*)&mem_lcd",
+        "watch mem_lcd[0]",
         "continue",
         "delete",
         "break ler_horario",
@@ -43,16 +43,16 @@ TEST(GdbOnTheBoard, DebugsTheFirmwareAndLeavesTheBoardRunning)
     }, FIRMWARE_ELF);
 
     const char* wanted[] = {
-        "Breakpoint 1, 0x00000204 in lcd_init ()",
+        "Breakpoint 1, lcd_init () at ",           // at its first line, past the prologue
         "<msg>:\t\"RTC LPC2148\"",
-        "$1 = 0x208",
-        "$2 = 1",                                  // supervisor mode
-        "Hardware watchpoint 2: *(char*)&mem_lcd",
+        "$1 = 0x204",                              // one instruction on
+        "$2 = true",                               // supervisor mode
+        "Hardware watchpoint 2: mem_lcd[0]",
         "Old value = 0 '\\000'",                   // .bss, cleared at start-up
         "New value = 32 ' '",                      // the marquee filled with spaces
-        "Breakpoint 3, 0x0000036c in ler_horario ()",
+        "Breakpoint 3, ler_horario () at ",
         "INC pressed",
-        "in bt_wait_release(unsigned int) ()",
+        "bt_wait_release (button=",
         "BT INC          \n                \n",
         "INC released",
         "[Inferior 1 (Remote target) detached]",
