@@ -41,6 +41,7 @@ test: firmware sim
 # In-system programming over the boot loader's serial port: hold P0.14 low
 # at reset, or let lpc21isp drive DTR/RTS with -control.
 flash: firmware
+	@tools/install-deps lpc21isp
 	lpc21isp -control $(FIRMWARE_DIR)/program.hex $(PORT) $(BAUD) $(XTAL_KHZ)
 
 clean:
