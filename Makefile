@@ -9,8 +9,9 @@ RUN_ARGS ?=
 
 FIRMWARE_DIR := build/firmware
 HOST_DIR := build/host
+ASAN_DIR := build/host-asan
 
-.PHONY: all deps firmware sim run test flash clean
+.PHONY: all deps firmware sim run test test-asan flash clean
 
 all: firmware sim
 
@@ -30,6 +31,13 @@ run: firmware sim
 
 test: firmware sim
 	ctest --preset host -j $(JOBS)
+
+# The simulator and every test again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any finding fails the test that made it.
+test-asan: firmware
+	cmake --preset host-asan >/dev/null
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ctest --preset host-asan -j $(JOBS)
 
 # In-system programming over the boot loader's serial port: hold P0.14 low
 # at reset, or let lpc21isp drive DTR/RTS with -control.
