@@ -11,7 +11,7 @@ FIRMWARE_DIR := build/firmware
 HOST_DIR := build/host
 ASAN_DIR := build/host-asan
 
-.PHONY: all deps firmware sim run test test-asan flash clean
+.PHONY: all deps firmware sim run test test-asan soak flash clean
 
 all: firmware sim
 
@@ -38,6 +38,13 @@ test-asan: firmware
 	cmake --preset host-asan >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --preset host-asan -j $(JOBS)
+
+# The long soak: SOAK_HOURS virtual hours of random presses (24 unless
+# given), every invariant watched; prints its figures.
+SOAK_HOURS ?= 24
+SOAK_SEED ?= 1
+soak: firmware sim
+	$(HOST_DIR)/tests/soak --hours $(SOAK_HOURS) --seed $(SOAK_SEED) $(FIRMWARE_DIR)/program.elf
 
 # In-system programming over the boot loader's serial port: hold P0.14 low
 # at reset, or let lpc21isp drive DTR/RTS with -control.

@@ -53,6 +53,8 @@ public:
     Hd44780& display() { return display_; }
     Button& button(ButtonId id);
     PinProbe& heartbeat() { return heartbeat_; }
+    // The emulator itself, for hooks a test adds (a watch on RAM writes).
+    UnicornEngine& engine() { return engine_; }
 
     // The board's wiring, for probes and waveforms.
     static constexpr int kButtonPort = 0;
