@@ -11,7 +11,7 @@ FIRMWARE_DIR := build/firmware
 HOST_DIR := build/host
 ASAN_DIR := build/host-asan
 
-.PHONY: all deps firmware sim run test test-asan soak flash clean
+.PHONY: all deps firmware sim run test test-asan soak bench flash clean
 
 all: firmware sim
 
@@ -45,6 +45,12 @@ SOAK_HOURS ?= 24
 SOAK_SEED ?= 1
 soak: firmware sim
 	$(HOST_DIR)/tests/soak --hours $(SOAK_HOURS) --seed $(SOAK_SEED) $(FIRMWARE_DIR)/program.elf
+
+# Speed of the simulation, footprint of the image, stack peak, and the
+# wall time of the whole test suite, as a table.
+bench: firmware sim
+	$(HOST_DIR)/tests/bench $(FIRMWARE_DIR)/program.elf $(FIRMWARE_DIR)/program.map \
+	    "ctest --preset host -j $(JOBS) >/dev/null"
 
 # In-system programming over the boot loader's serial port: hold P0.14 low
 # at reset, or let lpc21isp drive DTR/RTS with -control.
