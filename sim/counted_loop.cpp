@@ -72,7 +72,9 @@ std::optional<std::uint64_t> passes_to_cross(std::uint64_t counter, const Counte
                                              std::uint64_t bound)
 {
     std::uint64_t a = loop.amount;
-    if (a == 0 || a >= kWordRange / 2)
+    bool up = loop.condition == LS || loop.condition == CC;
+    // Counting away from the bound, the loop runs until the counter wraps.
+    if (a == 0 || a >= kWordRange / 2 || up == loop.subtracts)
         return std::nullopt;
     std::uint64_t n = 0;
     switch (loop.condition) {
@@ -82,9 +84,6 @@ std::optional<std::uint64_t> passes_to_cross(std::uint64_t counter, const Counte
     case CS: n = counter < bound + a ? 1 : (counter - bound) / a + 1; break;
     default: return std::nullopt;
     }
-    bool up = loop.condition == LS || loop.condition == CC;
-    if (up != !loop.subtracts)
-        return std::nullopt;
     if (up ? counter + n * a >= kWordRange : counter < n * a)
         return std::nullopt;
     return n;

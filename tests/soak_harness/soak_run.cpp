@@ -8,15 +8,16 @@
 namespace soak {
 namespace {
 
+// The text lies in flash: its bytes are in the image's loaded segments.
 std::string reading_text(const sim::ElfImage& image)
 {
-    // The text lies in flash, so any board with the image loaded has it.
-    sim::Board board;
-    board.load(image);
     const sim::ElfSymbol& text = image.symbol("frase");
-    std::string bytes(text.size, '\0');
-    board.memory().read_bytes(text.value, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
-    return bytes;
+    for (const sim::ElfSegment& segment : image.segments) {
+        std::uint32_t offset = text.value - segment.load_address;
+        if (text.value >= segment.load_address && offset + text.size <= segment.bytes.size())
+            return std::string(segment.bytes.begin() + offset, segment.bytes.begin() + offset + text.size);
+    }
+    throw sim::ElfError("the reading text is not in the image's flash");
 }
 
 void merge(BoardInvariants::Findings& into, const BoardInvariants::Findings& from)
