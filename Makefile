@@ -9,8 +9,10 @@ RUN_ARGS ?=
 
 FIRMWARE_DIR := build/firmware
 HOST_DIR := build/host
+FUZZ_DIR := build/fuzz
+ASAN_DIR := build/host-asan
 
-.PHONY: all deps firmware sim simulator run test flash clean
+.PHONY: all deps firmware sim simulator run test test-asan soak bench fuzz flash clean
 
 all: firmware sim
 
@@ -37,6 +39,44 @@ run: firmware simulator
 
 test: firmware sim
 	ctest --preset host -j $(JOBS)
+
+# The simulator and every test again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any finding fails the test that made it.
+test-asan: firmware
+	cmake --preset host-asan >/dev/null
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ctest --preset host-asan -j $(JOBS)
+
+# The long soak: SOAK_HOURS virtual hours of random presses (24 unless
+# given), every invariant watched; prints its figures.
+SOAK_HOURS ?= 24
+SOAK_SEED ?= 1
+soak: firmware sim
+	$(HOST_DIR)/tests/soak --hours $(SOAK_HOURS) --seed $(SOAK_SEED) $(FIRMWARE_DIR)/program.elf
+
+# Speed of the simulation, footprint of the image, stack peak, and the
+# wall time of the whole test suite, as a table.
+bench: firmware sim
+	$(HOST_DIR)/tests/bench $(FIRMWARE_DIR)/program.elf $(FIRMWARE_DIR)/program.map \
+	    "ctest --preset host -j $(JOBS) >/dev/null"
+
+# Both libFuzzer targets side by side for FUZZ_SECONDS each. They grow a
+# working corpus in build/fuzz/corpus from the seeds in fuzz/corpus; a
+# finding is written to build/fuzz/findings and fails the target.
+FUZZ_SECONDS ?= 240
+FUZZERS := elf_loader button_script
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@mkdir -p $(FUZZ_DIR)/findings
+	@for f in $(FUZZERS); do mkdir -p $(FUZZ_DIR)/corpus/$$f; done
+	@pids=""; for f in $(FUZZERS); do \
+	    $(FUZZ_DIR)/fuzz/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZ_DIR)/findings/$${f}- $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f \
+	        >$(FUZZ_DIR)/$$f.log 2>&1 & pids="$$pids $$!"; \
+	done; status=0; for p in $$pids; do wait $$p || status=1; done; \
+	for f in $(FUZZERS); do echo "$$f:"; grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY)" $(FUZZ_DIR)/$$f.log; done; \
+	exit $$status
 
 # In-system programming over the boot loader's serial port: hold P0.14 low
 # at reset, or let lpc21isp drive DTR/RTS with -control.

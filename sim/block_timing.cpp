@@ -27,6 +27,7 @@ TimedBlock time_block(std::uint32_t address, std::span<const std::uint32_t> word
             block.cost_if_falls_through =
                 block.start[words.size() - 1] + timing.clocks(kConditionFailedCycles);
     }
+    block.loop = recognise_counted_loop(address, words);
     return block;
 }
 

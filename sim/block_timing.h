@@ -3,9 +3,11 @@
 #pragma once
 
 #include "arm7_cycles.h"
+#include "counted_loop.h"
 #include "time_base.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +32,9 @@ struct TimedBlock {
     // cost depends on whether it was taken: the next block tells.
     Cycles cost_if_falls_through = 0;
     Cycles cost_if_jumps = 0;
+    // Set when the block is a counted busy-wait loop whose passes can be
+    // skipped.
+    std::optional<CountedLoop> loop;
 
     std::uint32_t instructions() const { return std::uint32_t(start.size() - 1); }
     std::uint32_t end_address() const { return address + size; }

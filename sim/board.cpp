@@ -40,6 +40,7 @@ Board::Board(const BoardConfig& config)
         Hd44780::Line line = wire.line;
         gpio_.on_pin_change(kDisplayPort, wire.pin, [this, line](bool level) { display_.set_line(line, level); });
     }
+    cpu_.set_loop_skipping(config.skip_counted_loops);
     cpu_.reset();
 }
 

@@ -27,6 +27,7 @@ struct BoardConfig {
     Rtc::Time rtc_time{12, 0, 0};           // what the battery-backed clock holds at power-up
     std::uint8_t rtc_ccr = 0;               // its control register then: stopped
     double display_fosc_hz = 270e3;
+    bool skip_counted_loops = true;         // see Cpu::set_loop_skipping
 };
 
 class Board {
@@ -52,6 +53,8 @@ public:
     Hd44780& display() { return display_; }
     Button& button(ButtonId id);
     PinProbe& heartbeat() { return heartbeat_; }
+    // The emulator itself, for hooks a test adds (a watch on RAM writes).
+    UnicornEngine& engine() { return engine_; }
 
     // The board's wiring, for probes and waveforms.
     static constexpr int kButtonPort = 0;

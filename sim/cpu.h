@@ -98,6 +98,13 @@ public:
     // accelerator off); code in RAM always runs without.
     void set_flash_wait_states(unsigned wait_states);
 
+    // Counted busy-wait loops jump over their passes at once, in the same
+    // virtual time and to the same state as when run pass by pass (on
+    // unless switched off).
+    void set_loop_skipping(bool on) { skip_loops_ = on; }
+    // Passes jumped over so far; instructions_executed() counts theirs too.
+    std::uint64_t loop_passes_skipped() const { return passes_skipped_; }
+
     void add_breakpoint(std::uint32_t address);
     void remove_breakpoint(std::uint32_t address);
 
@@ -170,6 +177,9 @@ private:
     bool on_invalid_instruction();
     bool on_invalid_memory(uc_mem_type type, std::uint32_t address);
     void on_peripheral_access(std::uint32_t address, bool write);
+    // Runs the passes of a counted loop that fit before the run's end and
+    // the next event, all but the last; true when it skipped any.
+    bool skip_counted_loop(const TimedBlock& block);
 
     const TimedBlock& timed_block(std::uint32_t address, std::uint32_t size);
     // Ends the active block: at its full cost (the successor at next_pc tells
@@ -214,6 +224,8 @@ private:
     bool irq_ = false;
     bool fiq_ = false;
     bool stop_requested_ = false;
+    bool skip_loops_ = true;
+    std::uint64_t passes_skipped_ = 0;
     bool calling_ = false;
     bool first_block_ = false;
     // A breakpoint inside a block: the run goes on with uc_emu_start's

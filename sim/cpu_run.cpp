@@ -68,7 +68,12 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
         uc_emu_stop(uc_);
         return;
     }
-    active_ = {&timed_block(address, size), time_.now(), 0, 0};
+    const TimedBlock& block = timed_block(address, size);
+    // A skipped loop stands at the start of a later pass: that pass meets
+    // what is due then as if the emulator had just reached it.
+    if (skip_counted_loop(block))
+        return on_block(address, size);
+    active_ = {&block, time_.now(), 0, 0};
 }
 
 std::optional<std::uint32_t> Cpu::breakpoint_in(std::uint32_t address, std::uint32_t size, bool resuming) const

@@ -7,10 +7,15 @@ UnicornError::UnicornError(const std::string& what, uc_err err)
 {
 }
 
-void check(uc_err err, const std::string& what)
+void check(uc_err err, const char* what)
 {
     if (err != UC_ERR_OK)
         throw UnicornError(what, err);
+}
+
+void check(uc_err err, const std::string& what)
+{
+    check(err, what.c_str());
 }
 
 UnicornEngine::UnicornEngine()

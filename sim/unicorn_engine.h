@@ -18,7 +18,10 @@ private:
     uc_err code_;
 };
 
-// Throws UnicornError naming `what` unless err is UC_ERR_OK.
+// Throws UnicornError naming `what` unless err is UC_ERR_OK. The text is
+// only made into a string on failure: register reads in the hot path of
+// every peripheral access pass a literal.
+void check(uc_err err, const char* what);
 void check(uc_err err, const std::string& what);
 
 class UnicornEngine {

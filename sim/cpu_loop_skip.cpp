@@ -1,0 +1,39 @@
+// Counted busy-wait loops in virtual time: their passes touch nothing but a
+// register and the flags, so nothing outside the core can tell whether they
+// ran one by one. Only events, the run's end and breakpoints could act
+// between passes; a skip stops short of all three.
+#include "cpu.h"
+
+#include <algorithm>
+
+namespace sim {
+
+bool Cpu::skip_counted_loop(const TimedBlock& block)
+{
+    if (!skip_loops_ || !block.loop || block.cost_if_jumps == 0)
+        return false;
+    auto breakpoint = breakpoints_.lower_bound(block.address);
+    if (breakpoint != breakpoints_.end() && *breakpoint < block.end_address())
+        return false;
+    RegisterReader regs = [this](unsigned n) { return reg(n); };
+    std::optional<std::uint64_t> passes = remaining_passes(*block.loop, regs);
+    Cycles now = time_.now();
+    Cycles until = std::min(limit_, time_.next_event());
+    if (!passes || *passes < 2 || until <= now)
+        return false;
+    // Each skipped pass ends with its branch taken. The last pass, whose
+    // branch falls through, is left to the emulator; so is every pass that
+    // starts at or after `until`, where the block hook has work to do.
+    Cycles pass = block.cost_if_jumps;
+    std::uint64_t fit = (until - now - 1) / pass + 1;
+    std::uint64_t skipped = std::min(*passes - 1, fit);
+    LoopState state = state_after(*block.loop, regs, skipped);
+    set_reg(block.loop->counter, state.counter);
+    set_cpsr((cpsr() & 0x0FFFFFFFu) | state.flags);
+    time_.advance(skipped * pass);
+    instructions_ += skipped * block.instructions();
+    passes_skipped_ += skipped;
+    return true;
+}
+
+} // namespace sim
