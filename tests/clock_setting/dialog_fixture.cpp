@@ -4,50 +4,46 @@ namespace clock_setting_test {
 
 namespace {
 
-// The RTC's time counters, as the chip's user manual places them.
-constexpr std::uint32_t kSecAddress = 0xE0024020;
-constexpr std::uint32_t kMinAddress = 0xE0024024;
-constexpr std::uint32_t kHourAddress = 0xE0024028;
-
 // Display command: set the DDRAM address to line 1, column 6.
 constexpr std::uint8_t kGotoValueColumn = 0x80 | 6;
 
+// Each field with its RTC counter (as the chip's user manual places them),
+// its prompt and its largest value, in the order the dialog asks for them.
+struct FieldFacts {
+    Field field;
+    const char* name;
+    std::uint32_t address;
+    const char* prompt;
+    int largest;
+};
+
+constexpr FieldFacts kFields[] = {
+    {Field::Hours, "HOUR", 0xE0024028, "Hora:", 23},
+    {Field::Minutes, "MIN", 0xE0024024, "Min.:", 59},
+    {Field::Seconds, "SEC", 0xE0024020, "Seg.:", 59},
+};
+
+const FieldFacts& facts(Field f)
+{
+    return kFields[static_cast<int>(f)];
+}
+
 bool time_register(std::uint32_t address, Field& field)
 {
-    switch (address) {
-    case kHourAddress: field = Field::Hours; return true;
-    case kMinAddress: field = Field::Minutes; return true;
-    case kSecAddress: field = Field::Seconds; return true;
-    default: return false;
+    for (const FieldFacts& f : kFields) {
+        if (f.address == address) {
+            field = f.field;
+            return true;
+        }
     }
+    return false;
 }
 
 } // namespace
 
-const char* field_name(Field f)
-{
-    switch (f) {
-    case Field::Hours: return "HOUR";
-    case Field::Minutes: return "MIN";
-    case Field::Seconds: return "SEC";
-    }
-    return "?";
-}
-
-const char* prompt_of(Field f)
-{
-    switch (f) {
-    case Field::Hours: return "Hora:";
-    case Field::Minutes: return "Min.:";
-    case Field::Seconds: return "Seg.:";
-    }
-    return "?";
-}
-
-int largest_value(Field f)
-{
-    return f == Field::Hours ? 23 : 59;
-}
+const char* field_name(Field f) { return facts(f).name; }
+const char* prompt_of(Field f) { return facts(f).prompt; }
+int largest_value(Field f) { return facts(f).largest; }
 
 std::string two_digits(int value)
 {
