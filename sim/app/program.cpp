@@ -1,15 +1,11 @@
 #include "program.h"
 
+#include "board_gdb.h"
 #include "cli_options.h"
 #include "headless.h"
 #include "input_error.h"
 #include "interactive.h"
 #include "session.h"
-
-#if __has_include("board_gdb.h")
-#include "board_gdb.h"
-#define LPC2148_SIM_HAS_GDB 1
-#endif
 
 #include <unistd.h>
 
@@ -29,7 +25,6 @@ int run_session(Session& session)
 {
     const CliOptions& options = session.options();
     if (options.gdb_port) {
-#ifdef LPC2148_SIM_HAS_GDB
         return run_printing_frames(session, [&](Board& board) {
             switch (run_gdb_session(board, *options.gdb_port)) {
             case kGdbGoOn: return run_on(session, board);
@@ -37,9 +32,6 @@ int run_session(Session& session)
             default: return kExitBadInput;
             }
         });
-#else
-        throw InputError("--gdb: this build of the simulator has no GDB server");
-#endif
     }
     if (options.headless || !on_a_terminal())
         return run_headless(session);

@@ -2,7 +2,6 @@
 
 #include "input_error.h"
 
-#include <ctime>
 #include <filesystem>
 
 namespace sim::app {
@@ -64,15 +63,6 @@ void schedule(Board& board, const ButtonEvent& event)
 }
 
 } // namespace
-
-TimeOfDay host_local_time()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    // A leap second (tm_sec 60) is beyond the RTC's counter.
-    return {unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(std::min(local.tm_sec, 59))};
-}
 
 Session::Session(CliOptions options)
     : options_(std::move(options)),

@@ -31,7 +31,4 @@ private:
     std::unique_ptr<Board> board_;
 };
 
-// The time of day on the host's clock, for "--rtc now".
-TimeOfDay host_local_time();
-
 } // namespace sim::app

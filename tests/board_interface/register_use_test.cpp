@@ -2,6 +2,7 @@
 // through its eleven registers, each at its own width and in its own
 // direction, and sets up the pin directions before it drives a pin.
 #include "board_interface/screen_tour.h"
+#include "hex.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,8 @@
 
 namespace board_interface_test {
 namespace {
+
+using sim::hex;
 
 struct Register {
     const char* name;
@@ -39,13 +42,6 @@ constexpr std::uint32_t kCcr = 0xE0024008;
 constexpr std::uint32_t kHeartbeat = 1u << 31;
 constexpr std::uint32_t kDisplayPins = 0x007F0000;   // P1.16-P1.22
 constexpr std::uint32_t kDisplayRw = 1u << 21;
-
-std::string hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 std::string register_name(std::uint32_t address)
 {

@@ -23,6 +23,8 @@ class CoreTest : public ::testing::Test {
 protected:
     CoreTest()
     {
+        memory.set_access_clock(
+            [this](std::uint32_t address, bool write) { cpu.clock_peripheral_access(address, write); });
         // Every vector holds "b .", so a handler entered stays at its vector.
         std::vector<std::uint32_t> vectors(8, kBranchToSelf);
         memory.write_words(0, vectors);
@@ -39,7 +41,7 @@ protected:
     BusTrace trace;
     UnicornEngine engine;
     MemoryMap memory{engine, time, trace};
-    Cpu cpu{engine, memory, time};
+    Cpu cpu{engine, time};
 };
 
 } // namespace sim::testing

@@ -1,6 +1,7 @@
 // Virtual time moves by the ARM7TDMI cost of what ran, and runs end when
 // and where they were asked to.
 #include "core_fixture.h"
+#include "lpc2148_map.h"
 
 namespace sim::testing {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(VirtualTime, CountdownLoopCostsItsCycleTableTotal)
 
 TEST_F(VirtualTime, FlashWaitStatesSlowCodeInFlash)
 {
-    cpu.set_flash_wait_states(1);
+    cpu.set_wait_states(lpc2148::kFlashBase, lpc2148::kFlashSize, 1);
     program({0xE3A0000A, 0xE2500001, 0x1AFFFFFD, kBranchToSelf});
     cpu.run_until_pc(kCode + 12, 1000);
     EXPECT_EQ(time.now(), 2u * (1 + 10 * 1 + 9 * 3 + 1));

@@ -1,10 +1,13 @@
 #include "board_invariants.h"
+#include "hex.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace soak {
 namespace {
+
+using sim::hex;
 
 // The registers the firmware uses and the width it uses each at: GPIO
 // port 0 (pins, set, direction, clear), port 1 (set, direction, clear),
@@ -17,13 +20,6 @@ const std::map<std::uint32_t, unsigned> kRegisters = {
 constexpr std::uint32_t kIo0Pin = 0xE0028000;
 constexpr std::uint32_t kRtcSec = 0xE0024020, kRtcHour = 0xE0024028;
 constexpr std::size_t kFaultsKept = 20;
-
-std::string hex(std::uint32_t v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", v);
-    return text;
-}
 
 // At power-up, lcd_init's second 0x3 strobe comes 3.3 ms after the first
 // (the module wants 4.1 ms), and the splash's clear comes while the clear

@@ -2,6 +2,7 @@
 // clears exactly the zero-initialised words, leaves the rest of RAM alone,
 // and leaves every mode with its stack.
 #include "support/firmware_test.h"
+#include "hex.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,15 +12,9 @@ namespace startup_test {
 namespace {
 
 using sim::Mode;
+using sim::hex;
 
 constexpr std::uint32_t kRamEnd = 0x40008000;   // 32 KiB from 0x40000000
-
-std::string hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 // Zero shows a copy that never ran; all ones and the alternating patterns
 // a clear that was skipped; distinct bytes a word stored at the wrong offset.

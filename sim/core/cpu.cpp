@@ -23,8 +23,8 @@ void write_register(uc_engine* uc, int id, std::uint32_t value)
 
 } // namespace
 
-Cpu::Cpu(UnicornEngine& engine, MemoryMap& memory, TimeBase& time)
-    : uc_(engine.get()), memory_(memory), time_(time)
+Cpu::Cpu(UnicornEngine& engine, TimeBase& time)
+    : uc_(engine.get()), time_(time)
 {
     auto add = [&](int type, void* callback, std::uint64_t begin, std::uint64_t end) {
         uc_hook h;
@@ -36,14 +36,11 @@ Cpu::Cpu(UnicornEngine& engine, MemoryMap& memory, TimeBase& time)
     add(UC_HOOK_INTR, reinterpret_cast<void*>(&Cpu::interrupt_hook), 1, 0);
     add(UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Cpu::invalid_instruction_hook), 1, 0);
     add(UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Cpu::invalid_memory_hook), 1, 0);
-    memory_.set_access_clock(
-        [this](std::uint32_t address, bool write) { on_peripheral_access(address, write); });
     reset();
 }
 
 Cpu::~Cpu()
 {
-    memory_.set_access_clock(nullptr);
     for (uc_hook h : hooks_)
         uc_hook_del(uc_, h);
     for (const WatchHook& w : watch_hooks_)
@@ -106,8 +103,10 @@ void Cpu::set_banked(Mode m, unsigned n, std::uint32_t value)
     set_cpsr(saved);
 }
 
-void Cpu::set_flash_wait_states(unsigned wait_states)
+void Cpu::set_wait_states(std::uint32_t base, std::uint32_t size, unsigned wait_states)
 {
+    flash_base_ = base;
+    flash_size_ = size;
     flash_timing_ = CycleTiming::with_wait_states(wait_states);
     blocks_.clear();
     active_ = {};

@@ -4,12 +4,11 @@
 // them when it runs again.
 #include "board_gdb_target.h"
 
-#include "cli_options.h"
 #include "duration.h"
+#include "time_of_day.h"
 #include "user_text.h"
 
 #include <cstdio>
-#include <ctime>
 #include <sstream>
 #include <stdexcept>
 
@@ -98,17 +97,17 @@ std::string BoardGdbTarget::tap(const std::vector<std::string>& words)
 std::string BoardGdbTarget::rtc(const std::vector<std::string>& words)
 {
     if (words.size() > 1 && equals_ignoring_case(words[1], "now")) {
-        const std::time_t host = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&host, &local);
-        board_.rtc().set_time({std::uint8_t(local.tm_hour), std::uint8_t(local.tm_min),
-                               std::uint8_t(local.tm_sec)});
+        set_rtc(host_local_time());
     } else if (words.size() > 1) {
-        const TimeOfDay t = parse_time_of_day(words[1]);
-        board_.rtc().set_time({std::uint8_t(t.hours), std::uint8_t(t.minutes), std::uint8_t(t.seconds)});
+        set_rtc(parse_time_of_day(words[1]));
     }
     const Rtc::Time t = board_.rtc().time();
     return "RTC " + two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second) + "\n";
+}
+
+void BoardGdbTarget::set_rtc(const TimeOfDay& t)
+{
+    board_.rtc().set_time({std::uint8_t(t.hours), std::uint8_t(t.minutes), std::uint8_t(t.seconds)});
 }
 
 std::string BoardGdbTarget::virtual_time() const

@@ -7,7 +7,6 @@
 
 #include "arm_exceptions.h"
 #include "block_timing.h"
-#include "memory_map.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
 
@@ -60,7 +59,7 @@ public:
     // ends the call before anything there runs.
     static constexpr std::uint32_t kCallSentinel = 0x0007FFFC;
 
-    Cpu(UnicornEngine& engine, MemoryMap& memory, TimeBase& time);
+    Cpu(UnicornEngine& engine, TimeBase& time);
     ~Cpu();
     Cpu(const Cpu&) = delete;
     Cpu& operator=(const Cpu&) = delete;
@@ -94,9 +93,15 @@ public:
     using ExceptionListener = std::function<void(const ExceptionTaken&)>;
     void add_exception_listener(ExceptionListener l) { listeners_.push_back(std::move(l)); }
 
-    // Wait states of each flash access (0 at 12 MHz, as with the memory
-    // accelerator off); code in RAM always runs without.
-    void set_flash_wait_states(unsigned wait_states);
+    // Wait states of each access to code fetched from [base, base + size):
+    // the flash (0 at 12 MHz, as with the memory accelerator off); code
+    // elsewhere runs without.
+    void set_wait_states(std::uint32_t base, std::uint32_t size, unsigned wait_states);
+
+    // Brings virtual time to the cycle, inside the running block, of the
+    // peripheral access the bus is about to make; the memory map calls it
+    // before each one.
+    void clock_peripheral_access(std::uint32_t address, bool write);
 
     // Counted busy-wait loops jump over their passes at once, in the same
     // virtual time and to the same state as when run pass by pass (on
@@ -176,7 +181,6 @@ private:
     void on_interrupt(std::uint32_t number);
     bool on_invalid_instruction();
     bool on_invalid_memory(uc_mem_type type, std::uint32_t address);
-    void on_peripheral_access(std::uint32_t address, bool write);
     // Runs the passes of a counted loop that fit before the run's end and
     // the next event, all but the last; true when it skipped any.
     bool skip_counted_loop(const TimedBlock& block);
@@ -212,10 +216,10 @@ private:
     void set_banked(Mode m, unsigned n, std::uint32_t value);
 
     uc_engine* uc_;
-    MemoryMap& memory_;
     TimeBase& time_;
     BlockTimingCache blocks_;
     CycleTiming flash_timing_;
+    std::uint32_t flash_base_ = 0, flash_size_ = 0;
     ActiveBlock active_;
     std::vector<uc_hook> hooks_;
     std::set<std::uint32_t> breakpoints_;

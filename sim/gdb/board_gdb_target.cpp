@@ -1,6 +1,6 @@
 #include "board_gdb_target.h"
 
-#include "lpc2148_memory.h"
+#include "lpc2148_map.h"
 
 #include <csignal>
 #include <iostream>

@@ -1,6 +1,7 @@
 // Run control of the CPU: blocks in virtual time, events as their time
 // comes, and the ways a run ends.
 #include "cpu.h"
+#include "hex.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -10,13 +11,6 @@ namespace {
 
 // An address no ARM-state PC can hold, so uc_emu_start never ends by itself.
 constexpr std::uint64_t kNoExit = 0xFFFFFFFF;
-
-std::string hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 } // namespace
 

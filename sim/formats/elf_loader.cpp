@@ -1,7 +1,8 @@
 #include "elf_loader.h"
 
-#include "lpc2148_memory.h"
+#include "lpc2148_map.h"
 #include "memory_map.h"
+#include "hex.h"
 
 #include <gelf.h>
 #include <libelf.h>
@@ -16,13 +17,6 @@
 
 namespace sim {
 namespace {
-
-std::string hex(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(value));
-    return text;
-}
 
 bool fits_in_memory(std::uint64_t address, std::uint64_t length)
 {

@@ -1,7 +1,10 @@
 #include "user_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace sim {
 
@@ -24,6 +27,17 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_word)
 {
     auto same = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; };
     return std::ranges::equal(text, lower_word, same);
+}
+
+unsigned parse_unsigned(std::string_view text, unsigned min, unsigned max, std::string_view what)
+{
+    unsigned value = 0;
+    auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || err != std::errc{} || end != text.data() + text.size() || value < min ||
+        value > max)
+        throw std::invalid_argument("bad " + std::string(what) + " " + quoted(text) + ": expected " +
+                                    std::to_string(min) + " to " + std::to_string(max));
+    return value;
 }
 
 } // namespace sim

@@ -13,17 +13,6 @@ namespace sim {
 
 namespace {
 
-unsigned parse_unsigned(std::string_view text, unsigned min, unsigned max, std::string_view what)
-{
-    unsigned value = 0;
-    auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || err != std::errc{} || end != text.data() + text.size() || value < min ||
-        value > max)
-        throw std::invalid_argument("bad " + std::string(what) + " " + quoted(text) + ": expected " +
-                                    std::to_string(min) + " to " + std::to_string(max));
-    return value;
-}
-
 std::uint32_t parse_clock_hz(std::string_view text)
 {
     static constexpr std::array<UnitScale, 4> units{{
@@ -33,19 +22,6 @@ std::uint32_t parse_clock_hz(std::string_view text)
         throw std::invalid_argument("bad clock " + quoted(text) + ": expected 1 Hz to 100 MHz");
     return std::uint32_t(hz);
 }
-
-} // namespace
-
-TimeOfDay parse_time_of_day(std::string_view text)
-{
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
-        throw std::invalid_argument("bad time " + quoted(text) + ": expected HH:MM:SS or now");
-    return {parse_unsigned(text.substr(0, 2), 0, 23, "hours"),
-            parse_unsigned(text.substr(3, 2), 0, 59, "minutes"),
-            parse_unsigned(text.substr(6, 2), 0, 59, "seconds")};
-}
-
-namespace {
 
 std::uint32_t parse_ram_fill(std::string_view text)
 {

@@ -4,7 +4,6 @@
 
 #include "arm7_cycles.h"
 #include "arm_data_address.h"
-#include "lpc2148_memory.h"
 
 namespace sim {
 
@@ -14,7 +13,8 @@ const TimedBlock& Cpu::timed_block(std::uint32_t address, std::uint32_t size)
         return *known;
     std::vector<std::uint32_t> words(size / 4);
     check(uc_mem_read(uc_, address, words.data(), words.size() * 4), "reading translated code");
-    CycleTiming timing = lpc2148::in_flash(address, size) ? flash_timing_ : CycleTiming{};
+    const bool in_flash = address - flash_base_ < flash_size_ && size <= flash_base_ + flash_size_ - address;
+    CycleTiming timing = in_flash ? flash_timing_ : CycleTiming{};
     return blocks_.insert(time_block(address, words, timing));
 }
 
@@ -86,7 +86,7 @@ std::optional<Cpu::Transfer> Cpu::locate_transfer(std::uint32_t address, bool wr
     return std::nullopt;
 }
 
-void Cpu::on_peripheral_access(std::uint32_t address, bool write)
+void Cpu::clock_peripheral_access(std::uint32_t address, bool write)
 {
     if (auto t = locate_transfer(address, write))
         advance_to(active_.start + active_.block->transfer_cycle(t->index, t->number));

@@ -1,6 +1,7 @@
 #include "memory_map.h"
 
-#include "lpc2148_memory.h"
+#include "lpc2148_map.h"
+#include "hex.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -8,13 +9,6 @@
 
 namespace sim {
 namespace {
-
-std::string hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 bool in_peripheral_space(std::uint64_t address, std::uint64_t length)
 {

@@ -13,6 +13,7 @@
 
 #include "board.h"
 #include "gdb_target.h"
+#include "time_of_day.h"
 
 #include <set>
 #include <tuple>
@@ -46,6 +47,7 @@ private:
     std::string press_or_release(bool press, const std::vector<std::string>& words);
     std::string tap(const std::vector<std::string>& words);
     std::string rtc(const std::vector<std::string>& words);
+    void set_rtc(const TimeOfDay& t);
     std::string virtual_time() const;
 
     Board& board_;

@@ -22,7 +22,7 @@ int Board::button_pin(ButtonId id)
 Board::Board(const BoardConfig& config)
     : time_(config.cclk_hz),
       memory_(engine_, time_, trace_),
-      cpu_(engine_, memory_, time_),
+      cpu_(engine_, time_),
       rtc_(time_),
       display_(time_),
       inc_("INC", gpio_, kButtonPort, button_pin(ButtonId::Inc), time_),
@@ -30,6 +30,8 @@ Board::Board(const BoardConfig& config)
       select_("select", gpio_, kButtonPort, button_pin(ButtonId::Select), time_),
       heartbeat_(gpio_, kHeartbeatPort, kHeartbeatPin, time_)
 {
+    memory_.set_access_clock(
+        [this](std::uint32_t address, bool write) { cpu_.clock_peripheral_access(address, write); });
     memory_.fill_ram(config.ram_fill);
     memory_.attach(Gpio::kBase, Gpio::kSize, gpio_);
     memory_.attach(Rtc::kBase, Rtc::kSize, rtc_);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "button_script.h"
+#include "time_of_day.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,14 +21,6 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-struct TimeOfDay {
-    unsigned hours = 0, minutes = 0, seconds = 0;
-    bool operator==(const TimeOfDay&) const = default;
-};
-
-// "HH:MM:SS" on a 24-hour clock; throws std::invalid_argument quoting the text.
-TimeOfDay parse_time_of_day(std::string_view text);
 
 constexpr std::uint32_t kDefaultClockHz = 12'000'000;   // the crystal; the firmware leaves the PLL off
 constexpr std::uint32_t kMaxClockHz = 100'000'000;

@@ -1,0 +1,18 @@
+// Helpers for text that a user (or a fuzzer) typed: messages quote it with
+// control and non-ASCII bytes made visible, words compare without case, and
+// numbers are read within their bounds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+std::string quoted(std::string_view text);      // 'a\x01b'
+bool equals_ignoring_case(std::string_view text, std::string_view lower_word);
+
+// A decimal number from min to max; throws std::invalid_argument naming
+// `what`, e.g. "bad port '0': expected 1 to 65535".
+unsigned parse_unsigned(std::string_view text, unsigned min, unsigned max, std::string_view what);
+
+} // namespace sim
