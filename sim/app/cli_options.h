@@ -16,6 +16,8 @@
 
 namespace sim {
 
+constexpr std::string_view kProgramName = "lpc2148-sim";
+
 // One line for stderr, e.g. "--for: bad duration '10': missing unit (...)".
 class UsageError : public std::runtime_error {
 public:
@@ -50,6 +52,7 @@ struct CliOptions {
 CliOptions parse_cli(std::span<const std::string_view> args);
 CliOptions parse_cli(int argc, const char* const* argv);
 
-std::string usage_text(std::string_view program);
+// What --help prints: the options, their values and what the program does.
+std::string help_text();
 
 } // namespace sim

@@ -16,8 +16,6 @@ namespace sim::app {
 
 namespace {
 
-constexpr const char* kProgram = "lpc2148-sim";
-
 // The view needs a terminal to draw on and one to read keys from.
 bool on_a_terminal() { return isatty(STDOUT_FILENO) && isatty(STDIN_FILENO); }
 
@@ -47,15 +45,15 @@ int run_program(int argc, const char* const* argv)
     try {
         CliOptions options = parse_cli(argc, argv);
         if (options.help) {
-            std::cout << usage_text(kProgram);
+            std::cout << help_text();
             return kExitDone;
         }
         Session session(std::move(options));
         return run_session(session);
     } catch (const UsageError& e) {
-        std::cerr << kProgram << ": " << e.what() << '\n';
+        std::cerr << kProgramName << ": " << e.what() << '\n';
     } catch (const InputError& e) {
-        std::cerr << kProgram << ": " << e.what() << '\n';
+        std::cerr << kProgramName << ": " << e.what() << '\n';
     }
     return kExitBadInput;
 }
