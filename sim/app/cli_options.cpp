@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "duration.h"
+#include "interactive.h"
 #include "scaled_decimal.h"
 #include "user_text.h"
 
@@ -55,7 +56,10 @@ Durations take a unit: ns, us, ms, s, m, h (e.g. 250ms, 1.5s, 2m).
 Button events are <time>:<button>, buttons inc, dec, select.
 )";
 
-const char* const kFooter = "Exit status: 0 done, 2 bad options or input files.";
+const char* const kExitStatuses = R"(Exit status:
+  0         done
+  1         the simulated CPU could not go on
+  2         bad options or input files (one line on stderr says which))";
 
 // The usage line first; the program path is named there and in the
 // description, so there is no list of positional arguments.
@@ -103,17 +107,19 @@ using V = std::string_view;
 CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
 {
     app_.formatter(std::make_shared<HelpLayout>());
-    app_.get_formatter()->column_width(28);
-    app_.footer(kFooter);
+    app_.get_formatter()->column_width(24);
+    app_.footer("Keys of the terminal view:\n" + std::string(app::key_help()) + "\n" + kExitStatuses);
     // Unknown options are left over and reported by name after the parse.
     app_.allow_extras();
     app_.add_option("program", programs_);
     app_.set_help_flag("-h,--help", "this text");
+    app_.set_version_flag("--version", version_text(), "the program's name and version");
 
-    flag("--headless", &CliOptions::headless, "no terminal view: print each new display frame with its time");
-    value("--for", "DURATION", "virtual time to run (headless default 10s; interactive: until q)",
+    flag("--headless", &CliOptions::headless,
+         "no terminal view: print each new display frame with\nits virtual time");
+    value("--for", "DURATION", "virtual time to run (headless: 10s unless given;\ninteractive: until q)",
           [](O o, V v) { o.run_for_ns = parse_duration_ns(v); });
-    flag("--fast", &CliOptions::fast, "interactive: run as fast as possible, not at the board's speed");
+    flag("--fast", &CliOptions::fast, "interactive: as fast as the host can, not at the\nboard's speed");
     value("--press", "T:BUTTON", "press a button at virtual time T (repeatable)",
           [](O o, V v) { add_events(o, "press", v); }, Times::Repeatable);
     value("--release", "T:BUTTON", "release it (repeatable)",
@@ -121,27 +127,31 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
     value("--tap", "T:BUTTON", "press at T, release 200ms later (repeatable)",
           [](O o, V v) { add_events(o, "tap", v); }, Times::Repeatable);
     value("--script", "FILE",
-          "button events, one a line: <time> <button> <press|release|tap>,\n'#' starts a comment",
+          "button events, one a line: <time> <button>\n<press|release|tap>; '#' starts a comment",
           [](O o, V v) { o.script_path = std::string(v); });
     flag("--hold-select", &CliOptions::hold_select,
-         "select held down from power-up (opens the clock setting dialog)");
-    value("--rtc", "HH:MM:SS|now", "time of day the RTC starts from (default now: the host's local time)",
+         "select held down from power-up (opens the clock\nsetting dialog)");
+    value("--rtc", "HH:MM:SS|now",
+          "time of day the RTC holds at power-up and runs on\nfrom (default now: the host's local time)",
           [](O o, V v) { o.rtc_start = v == "now" ? std::nullopt : std::optional(parse_time_of_day(v)); });
     value("--clock-hz", "FREQ",
-          "CCLK: a whole number of Hz, or with Hz, kHz or MHz (e.g. 12MHz,\n"
-          "14.7456MHz); 1 Hz to 100 MHz, default 12MHz",
+          "CCLK: a whole number of Hz, or with Hz, kHz or MHz\n"
+          "(e.g. 12MHz, 14.7456MHz); 1 Hz to 100 MHz, default\n"
+          "12MHz; the firmware's busy waits scale with it",
           [](O o, V v) { o.clock_hz = parse_clock_hz(v); });
     value("--ram-fill", "0xNN|0xNNNNNNNN",
-          "pattern the RAM holds at power-up: a byte repeated, or a word",
+          "what RAM holds at power-up: a byte repeated, or a word",
           [](O o, V v) { o.ram_fill = parse_ram_fill(v); });
-    value("--png", "FILE", "save the display's dot matrix as a PNG picture at the end",
+    value("--png", "FILE", "the display's dot matrix at the end, as a PNG picture",
           [](O o, V v) { o.png_path = std::string(v); });
-    value("--png-scale", "N", "pixels per dot unit of that picture, 1 to 16 (default 3)",
+    value("--png-scale", "N", "pixels per dot unit of that picture, 1 to 16\n(default 3)",
           [](O o, V v) { o.png_scale = parse_unsigned(v, 1, 16, "scale"); });
-    value("--vcd", "FILE", "pin changes as a VCD waveform", [](O o, V v) { o.vcd_path = std::string(v); });
+    value("--vcd", "FILE", "the buttons, the heartbeat and the display's pins as\na VCD waveform",
+          [](O o, V v) { o.vcd_path = std::string(v); });
     value("--trace", "FILE", "every peripheral access, one a line",
           [](O o, V v) { o.trace_path = std::string(v); });
-    value("--gdb", "PORT", "wait for a GDB connection on this TCP port",
+    value("--gdb", "PORT",
+          "serve GDB on 127.0.0.1:PORT, the board halted until\nthe debugger resumes it",
           [](O o, V v) { o.gdb_port = std::uint16_t(parse_unsigned(v, 1, 65535, "port")); });
 }
 
@@ -186,6 +196,9 @@ CliOptions CommandLine::parse(std::span<const std::string_view> args)
     } catch (const CLI::CallForHelp&) {
         options_.help = true;
         return options_;
+    } catch (const CLI::CallForVersion&) {
+        options_.version = true;
+        return options_;
     } catch (const CLI::ArgumentMismatch&) {
         // The command line ended where an option's value should have been.
         throw UsageError(option_name(args.back()) + " needs a value");
@@ -219,5 +232,7 @@ CliOptions parse_cli(int argc, const char* const* argv)
 }
 
 std::string help_text() { return CommandLine().help(); }
+
+std::string version_text() { return std::string(kProgramName) + " " + LPC2148_SIM_VERSION; }
 
 } // namespace sim

@@ -44,8 +44,8 @@ int run_program(int argc, const char* const* argv)
     std::setlocale(LC_CTYPE, "");
     try {
         CliOptions options = parse_cli(argc, argv);
-        if (options.help) {
-            std::cout << help_text();
+        if (options.help || options.version) {
+            std::cout << (options.help ? help_text() : version_text() + "\n");
             return kExitDone;
         }
         Session session(std::move(options));

@@ -98,10 +98,12 @@ TEST(CliOptions, ButtonOptionsAddUpInTimeOrder)
     EXPECT_EQ(o.button_events, want);
 }
 
-TEST(CliOptions, HelpNeedsNoProgramAndPathsMayLookLikeOptionsAfterTheSeparator)
+TEST(CliOptions, HelpAndVersionNeedNoProgramAndPathsMayLookLikeOptionsAfterTheSeparator)
 {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_FALSE(parse({"--version"}).help);
     EXPECT_EQ(parse({"--", "--odd-name.elf"}).elf_path, "--odd-name.elf");
     EXPECT_NE(sim::help_text().find("--clock-hz"), std::string::npos);
 }
