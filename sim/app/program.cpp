@@ -22,9 +22,9 @@ bool on_a_terminal() { return isatty(STDOUT_FILENO) && isatty(STDIN_FILENO); }
 int run_session(Session& session)
 {
     const CliOptions& options = session.options();
-    if (options.gdb_port) {
+    if (GdbListener* listener = session.gdb_listener()) {
         return run_printing_frames(session, [&](Board& board) {
-            switch (run_gdb_session(board, *options.gdb_port)) {
+            switch (run_gdb_session(board, *listener)) {
             case kGdbGoOn: return run_on(session, board);
             case kGdbKilled: return kExitDone;
             default: return kExitBadInput;
