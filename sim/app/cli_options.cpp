@@ -49,7 +49,7 @@ void add_events(CliOptions& o, std::string_view verb, std::string_view value)
 std::string option_name(std::string_view arg) { return std::string(arg.substr(0, arg.find('='))); }
 
 const char* const kDescription = R"(Runs a firmware image for the LPC2148 clock board on the simulated board.
-Interactive when stdout is a terminal, headless otherwise or with --headless.
+Interactive on a terminal (stdin and stdout), headless otherwise or with --headless.
 After --, everything is the program path, even if it starts with a dash.
 
 Durations take a unit: ns, us, ms, s, m, h (e.g. 250ms, 1.5s, 2m).
