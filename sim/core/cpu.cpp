@@ -89,7 +89,7 @@ void Cpu::set_spsr(std::uint32_t value)
 std::uint32_t Cpu::banked(Mode m, unsigned n) const
 {
     std::uint32_t saved = cpsr();
-    write_register(uc_, UC_ARM_REG_CPSR, (saved & ~psr::kModeMask) | std::uint32_t(m));
+    write_register(uc_, UC_ARM_REG_CPSR, psr::with_mode(saved, m));
     std::uint32_t value = reg(n);
     write_register(uc_, UC_ARM_REG_CPSR, saved);
     return value;
@@ -98,7 +98,7 @@ std::uint32_t Cpu::banked(Mode m, unsigned n) const
 void Cpu::set_banked(Mode m, unsigned n, std::uint32_t value)
 {
     std::uint32_t saved = cpsr();
-    set_cpsr((saved & ~psr::kModeMask) | std::uint32_t(m));
+    set_cpsr(psr::with_mode(saved, m));
     set_reg(n, value);
     set_cpsr(saved);
 }

@@ -29,7 +29,7 @@ bool Cpu::skip_counted_loop(const TimedBlock& block)
     std::uint64_t skipped = std::min(*passes - 1, fit);
     LoopState state = state_after(*block.loop, regs, skipped);
     set_reg(block.loop->counter, state.counter);
-    set_cpsr((cpsr() & 0x0FFFFFFFu) | state.flags);
+    set_cpsr((cpsr() & ~psr::kFlags) | state.flags);
     time_.advance(skipped * pass);
     instructions_ += skipped * block.instructions();
     passes_skipped_ += skipped;

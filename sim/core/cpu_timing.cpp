@@ -4,6 +4,7 @@
 
 #include "arm7_cycles.h"
 #include "arm_data_address.h"
+#include "arm_fields.h"
 
 namespace sim {
 
@@ -74,9 +75,9 @@ std::optional<Cpu::Transfer> Cpu::locate_transfer(std::uint32_t address, bool wr
         unsigned done = c == active_.cursor ? active_.transfers : 0;
         DataAccess kind = data_access(a.word);
         bool direction_fits = kind == DataAccess::Swap || (kind == DataAccess::Store) == write;
-        if (done >= a.transfers || !direction_fits || !condition_passes(a.word, flags))
+        if (done >= a.transfers || !direction_fits || !arm::condition_passes(a.word, flags))
             continue;
-        bool carry = flags & (1u << 29);
+        bool carry = flags & psr::kCarry;
         if (!data_address_range(a.word, a.address, regs, carry).contains(address))
             continue;
         active_.cursor = c;

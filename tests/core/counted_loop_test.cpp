@@ -2,6 +2,7 @@
 // core skipping their passes ends up exactly where one running them pass by
 // pass does -- same registers, flags and cycle, whether the loop runs out,
 // the run's time ends inside it or an event falls due during it.
+#include "arm_psr.h"
 #include "board.h"
 #include "counted_loop.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kCode = 0x100;
 constexpr std::uint32_t kBranchToSelf = 0xEAFFFFFE;
-constexpr std::uint32_t kAnyFlags = 0xF0000000;
 
 struct LoopCase {
     const char* name;
@@ -105,7 +105,7 @@ protected:
             b->memory().write_words(kCode, words);
             for (unsigned n = 0; n < 4; ++n)
                 b->cpu().set_reg(n, GetParam().r[n]);
-            b->cpu().set_cpsr((b->cpu().cpsr() & ~kAnyFlags) | 0x60000000);
+            b->cpu().set_cpsr((b->cpu().cpsr() & ~psr::kFlags) | psr::kZero | psr::kCarry);
             b->cpu().set_pc(kCode);
         }
     }

@@ -2,6 +2,7 @@
 // accessing instruction with nothing of it done, a step runs exactly one
 // instruction, and going on after either runs the program as if it had
 // never stopped.
+#include "arm_fields.h"
 #include "core_fixture.h"
 
 #include <vector>
@@ -12,7 +13,6 @@ namespace {
 constexpr std::uint32_t kData = 0x40000100;
 constexpr std::uint32_t kNop = 0xE1A07007;          // mov r7, r7    1S
 constexpr std::uint32_t kMarkDone = 0xE3A08001;     // mov r8, #1
-constexpr std::uint32_t kLoadBit = 1u << 20;        // L of single and block transfers
 
 struct WatchCase {
     const char* name;
@@ -90,7 +90,7 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
         EXPECT_EQ(state(), expected);
         ASSERT_TRUE(cpu.watch_hit());
         EXPECT_EQ(cpu.watch_hit()->address, c.hit_address);
-        EXPECT_EQ(cpu.watch_hit()->write, (c.access & kLoadBit) == 0);
+        EXPECT_EQ(cpu.watch_hit()->write, !arm::loads(c.access));
         EXPECT_EQ(cpu.watch_hit()->watch, c.watch);
         // Resuming lets the instruction through, once.
         r = cpu.run_until(time.now() + 50);
@@ -178,7 +178,7 @@ TEST_F(CoreTest, StepIntoAnExceptionEndsAtItsVector)
     for (const Case& c : cases) {
         program({c.word, kBranchToSelf});
         cpu.code_changed(kCode, 8);
-        cpu.set_cpsr(0x10);   // user mode
+        cpu.set_cpsr(std::uint32_t(Mode::User));
         cpu.set_reg(1, 0x80000000);
         cpu.set_pc(kCode);
         RunResult r = cpu.step();

@@ -79,10 +79,10 @@ TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
 
 TEST_F(VirtualTime, ResetEntersSupervisorModeWithInterruptsMasked)
 {
-    cpu.set_cpsr(0x10);
+    cpu.set_cpsr(std::uint32_t(Mode::User));
     cpu.reset();
     EXPECT_EQ(cpu.pc(), 0u);
-    EXPECT_EQ(cpu.cpsr() & 0xFF, 0xD3u);
+    EXPECT_EQ(cpu.cpsr() & psr::kControl, psr::kReset);
 }
 
 TEST_F(VirtualTime, BankedStackPointersBelongToTheirModes)

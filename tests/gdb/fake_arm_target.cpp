@@ -1,5 +1,7 @@
 #include "fake_arm_target.h"
 
+#include "arm_psr.h"
+
 #include <utility>
 
 namespace gdbtest {
@@ -12,7 +14,7 @@ FakeArmTarget::FakeArmTarget() : ram(kRamSize)
     for (unsigned n = 0; n < 13; ++n)
         registers[n] = 0x1000 + n;
     registers[13] = kRamBase + kRamSize;   // sp
-    registers[sim::kGdbCpsrRegister] = 0xD3;   // supervisor mode, IRQ and FIQ masked
+    registers[sim::kGdbCpsrRegister] = sim::psr::kReset;
 }
 
 bool FakeArmTarget::write_register(unsigned number, std::uint32_t value)
