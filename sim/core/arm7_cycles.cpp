@@ -75,20 +75,17 @@ CycleCount load_cycles(bool loads_pc)
 
 constexpr CycleCount kBranchCycles{2, 1, 0};
 
-} // namespace
+// m of the multiplier's early termination when Rs has all four bytes significant.
+constexpr unsigned kWorstMultiplierCycles = 4;
 
-unsigned multiply_m(std::uint32_t rs, bool is_signed)
+bool accumulates(std::uint32_t word)
 {
-    for (unsigned m = 1; m < 4; ++m) {
-        std::uint32_t top = rs >> (8 * m);
-        std::uint32_t all_ones = 0xFFFFFFFFu >> (8 * m);
-        if (top == 0 || (is_signed && top == all_ones))
-            return m;
-    }
-    return 4;
+    return bit(word, 21);   // A of MLA, UMLAL and SMLAL
 }
 
-CycleCount executed_cycles(std::uint32_t word, std::optional<std::uint32_t> multiplier)
+} // namespace
+
+CycleCount executed_cycles(std::uint32_t word)
 {
     switch (classify(word)) {
     case Kind::DataProcessing: {
@@ -103,15 +100,10 @@ CycleCount executed_cycles(std::uint32_t word, std::optional<std::uint32_t> mult
     }
     case Kind::StatusTransfer:
         return {1, 0, 0};
-    case Kind::Multiply: {
-        unsigned m = multiplier ? multiply_m(*multiplier) : 4;
-        return {1, 0, m + (bit(word, 21) ? 1u : 0u)};
-    }
-    case Kind::MultiplyLong: {
-        bool is_signed = bit(word, 22);
-        unsigned m = multiplier ? multiply_m(*multiplier, is_signed) : 4;
-        return {1, 0, m + 1 + (bit(word, 21) ? 1u : 0u)};
-    }
+    case Kind::Multiply:
+        return {1, 0, kWorstMultiplierCycles + (accumulates(word) ? 1u : 0u)};
+    case Kind::MultiplyLong:
+        return {1, 0, kWorstMultiplierCycles + 1 + (accumulates(word) ? 1u : 0u)};
     case Kind::Swap:
         return {1, 2, 1};
     case Kind::HalfwordTransfer:
