@@ -84,14 +84,12 @@ void Cpu::set_spsr(std::uint32_t value)
     write_register(uc_, UC_ARM_REG_SPSR, value);
 }
 
-// The banked registers are reached as the core itself would: by switching
-// mode for a moment.
-std::uint32_t Cpu::banked(Mode m, unsigned n) const
+std::uint32_t Cpu::banked(Mode m, unsigned n)
 {
     std::uint32_t saved = cpsr();
-    write_register(uc_, UC_ARM_REG_CPSR, psr::with_mode(saved, m));
+    set_cpsr(psr::with_mode(saved, m));
     std::uint32_t value = reg(n);
-    write_register(uc_, UC_ARM_REG_CPSR, saved);
+    set_cpsr(saved);
     return value;
 }
 

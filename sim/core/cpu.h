@@ -77,11 +77,11 @@ public:
     std::uint32_t spsr() const;   // of the current mode
     void set_spsr(std::uint32_t value);
     Mode mode() const { return Mode(cpsr() & psr::kModeMask); }
-    // SP and LR of any mode (User and System share theirs).
-    std::uint32_t banked_sp(Mode m) const { return banked(m, 13); }
-    std::uint32_t banked_lr(Mode m) const { return banked(m, 14); }
+    // SP of any mode (User and System share theirs). The emulator reaches a
+    // banked register only from its mode, so reading one, too, switches to
+    // that mode for a moment and back.
+    std::uint32_t banked_sp(Mode m) { return banked(m, 13); }
     void set_banked_sp(Mode m, std::uint32_t value) { set_banked(m, 13, value); }
-    void set_banked_lr(Mode m, std::uint32_t value) { set_banked(m, 14, value); }
 
     std::uint64_t instructions_executed() const { return instructions_; }
 
@@ -212,7 +212,7 @@ private:
     // instruction and a write it made undone.
     void settle_watch_stop();
 
-    std::uint32_t banked(Mode m, unsigned n) const;
+    std::uint32_t banked(Mode m, unsigned n);
     void set_banked(Mode m, unsigned n, std::uint32_t value);
 
     uc_engine* uc_;
