@@ -7,6 +7,7 @@
 
 #include "arm_exceptions.h"
 #include "block_timing.h"
+#include "listeners.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
 
@@ -90,8 +91,13 @@ public:
     void set_irq(bool asserted) { irq_ = asserted; }
     void set_fiq(bool asserted) { fiq_ = asserted; }
 
-    using ExceptionListener = std::function<void(const ExceptionTaken&)>;
-    void add_exception_listener(ExceptionListener l) { listeners_.push_back(std::move(l)); }
+    // Told of every exception entry, after it is made, while the
+    // subscription lives.
+    using ExceptionListener = Listeners<const ExceptionTaken&>::Listener;
+    [[nodiscard]] Subscription add_exception_listener(ExceptionListener l)
+    {
+        return exception_listeners_.add(std::move(l));
+    }
 
     // Wait states of each access to code fetched from [base, base + size):
     // the flash (0 at 12 MHz, as with the memory accelerator off); code
@@ -223,7 +229,7 @@ private:
     ActiveBlock active_;
     std::vector<uc_hook> hooks_;
     std::set<std::uint32_t> breakpoints_;
-    std::vector<ExceptionListener> listeners_;
+    Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;
     bool fiq_ = false;

@@ -24,9 +24,7 @@ void Cpu::enter_exception(ArmException kind, std::uint32_t from)
     set_spsr(old);
     set_reg(14, entry.lr);
     set_pc(entry.pc);
-    ExceptionTaken taken{kind, from, time_.now()};
-    for (auto& l : listeners_)
-        l(taken);
+    exception_listeners_.notify(ExceptionTaken{kind, from, time_.now()});
 }
 
 bool Cpu::take_interrupt(std::uint32_t next_pc)

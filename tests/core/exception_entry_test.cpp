@@ -46,7 +46,7 @@ TEST_P(SynchronousException, EntersItsModeAtItsVector)
     });
     program({kHandlerBody}, c.vector);
     std::vector<ExceptionTaken> taken;
-    cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
+    Subscription listening = cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
     cpu.set_cpsr(kUser | psr::kFlags);
     cpu.set_reg(1, c.address);
     cpu.set_reg(2, 0);
@@ -120,7 +120,7 @@ TEST_P(InterruptLine, IsTakenOnlyOnceTheCpsrAllowsIt)
     cpu.set_cpsr(kSystem | kBothMasks);
     cpu.set_reg(3, 5);
     std::vector<ExceptionTaken> taken;
-    cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
+    Subscription listening = cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
     if (c.fiq)
         cpu.set_fiq(true);
     else
