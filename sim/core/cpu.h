@@ -192,15 +192,19 @@ private:
     bool skip_counted_loop(const TimedBlock& block);
 
     const TimedBlock& timed_block(std::uint32_t address, std::uint32_t size);
-    // Ends the active block: at its full cost (the successor at next_pc tells
-    // whether a final conditional branch was taken), or cut short after
-    // `executed` of its instructions by a breakpoint or an abort.
-    void finish_block(std::uint32_t next_pc);
-    void cut_block(std::uint32_t executed);
-    void end_block_after(std::uint32_t instruction);
-    // The emulator stopped with PC here: inside the active block it ran only
-    // the instructions before PC.
-    void end_block_at(std::uint32_t pc);   // it trapped: its cycles count
+    // The active block ends, and what of it ran is charged to virtual time
+    // and to the instruction count:
+    // - all of it; the successor at next_pc tells whether a final
+    //   conditional branch was taken;
+    void charge_block(std::uint32_t next_pc);
+    // - its first `executed` instructions (an abort or a watched access
+    //   stopped the next one);
+    void charge_block_prefix(std::uint32_t executed);
+    // - up to and including the instruction at this address, which trapped;
+    void charge_block_through(std::uint32_t instruction);
+    // - up to the instruction at pc, in front of which the emulator stopped;
+    //   a pc outside the block (its start included) is where all of it went.
+    void charge_block_before(std::uint32_t pc);
     std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
     bool take_interrupt(std::uint32_t next_pc);
     void enter_exception(ArmException kind, std::uint32_t from);

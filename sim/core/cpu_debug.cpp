@@ -78,7 +78,7 @@ void Cpu::on_watched_access(std::uint32_t address, unsigned size, bool write)
         check(uc_mem_read(uc_, address, stop.old_bytes.data(), size), "reading watched memory");
     }
     watch_stop_ = std::move(stop);
-    cut_block(transfer->index);
+    charge_block_prefix(transfer->index);
     halt(StopReason::Watchpoint);
 }
 

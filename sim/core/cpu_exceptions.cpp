@@ -53,7 +53,7 @@ void Cpu::on_interrupt(std::uint32_t number)
         return;
     }
     if (number == kUnicornUndefined) {
-        end_block_after(pc_now);
+        charge_block_through(pc_now);
         enter_exception(ArmException::Undefined, pc_now);
         return;
     }
@@ -64,7 +64,7 @@ void Cpu::on_interrupt(std::uint32_t number)
 bool Cpu::on_invalid_instruction()
 {
     std::uint32_t at = pc();
-    end_block_after(at);
+    charge_block_through(at);
     enter_exception(ArmException::Undefined, at);
     // Unicorn may end the run after this hook instead of going on.
     restart_at_ = pc();
@@ -76,9 +76,9 @@ void Cpu::data_abort(std::uint32_t address, bool write)
     std::uint32_t from = active_.block ? active_.block->address : pc();
     if (auto t = locate_transfer(address, write)) {
         from = t->address;
-        cut_block(t->index + 1);
+        charge_block_prefix(t->index + 1);
     } else {
-        finish_block(from);
+        charge_block(from);
     }
     time_.advance(kExceptionEntryCycles);
     enter_exception(ArmException::DataAbort, from);
@@ -102,7 +102,7 @@ bool Cpu::on_invalid_memory(uc_mem_type type, std::uint32_t address)
     case UC_MEM_FETCH_UNMAPPED:
     case UC_MEM_FETCH_PROT:
         // Fetching from peripheral space or unmapped memory.
-        finish_block(address);
+        charge_block(address);
         time_.advance(kExceptionEntryCycles);
         enter_exception(ArmException::PrefetchAbort, address);
         restart_at_ = pc();

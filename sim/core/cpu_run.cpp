@@ -34,7 +34,7 @@ std::string describe(const RunResult& r)
 void Cpu::on_block(std::uint32_t address, std::uint32_t size)
 {
     restart_at_.reset();
-    finish_block(address);
+    charge_block(address);
     if (time_.now() >= time_.next_event())
         time_.run_due();
     if (calling_ && address == kCallSentinel)
@@ -118,7 +118,7 @@ RunResult Cpu::run(bool resuming)
         }
         split_pending_ = false;
         restart_at_.reset();
-        end_block_at(pc());
+        charge_block_before(pc());
         if (!stop_reason_ && err == UC_ERR_OK && run_to_ == pc())
             stop_reason_ = StopReason::Breakpoint;
         run_to_.reset();

@@ -25,7 +25,7 @@ void Cpu::advance_to(Cycles t)
         time_.advance(t - time_.now());
 }
 
-void Cpu::finish_block(std::uint32_t next_pc)
+void Cpu::charge_block(std::uint32_t next_pc)
 {
     if (!active_.block)
         return;
@@ -34,7 +34,7 @@ void Cpu::finish_block(std::uint32_t next_pc)
     active_.block = nullptr;
 }
 
-void Cpu::cut_block(std::uint32_t executed)
+void Cpu::charge_block_prefix(std::uint32_t executed)
 {
     if (!active_.block)
         return;
@@ -43,20 +43,20 @@ void Cpu::cut_block(std::uint32_t executed)
     active_.block = nullptr;
 }
 
-void Cpu::end_block_at(std::uint32_t pc)
+void Cpu::charge_block_before(std::uint32_t pc)
 {
     if (active_.block && pc > active_.block->address && pc < active_.block->end_address())
-        cut_block(active_.block->index_of(pc));
+        charge_block_prefix(active_.block->index_of(pc));
     else
-        finish_block(pc);
+        charge_block(pc);
 }
 
-void Cpu::end_block_after(std::uint32_t instruction)
+void Cpu::charge_block_through(std::uint32_t instruction)
 {
     if (active_.block && instruction - active_.block->address < active_.block->size)
-        cut_block(active_.block->index_of(instruction) + 1);
+        charge_block_prefix(active_.block->index_of(instruction) + 1);
     else
-        finish_block(instruction);
+        charge_block(instruction);
 }
 
 // The emulator reports a bus access but not the instruction that made it.
