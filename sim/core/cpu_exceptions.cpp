@@ -57,7 +57,7 @@ void Cpu::on_interrupt(std::uint32_t number)
         enter_exception(ArmException::Undefined, pc_now);
         return;
     }
-    error_ = "CPU exception " + std::to_string(number) + " that the LPC2148 cannot raise";
+    run_.error = "CPU exception " + std::to_string(number) + " that the LPC2148 cannot raise";
     halt(StopReason::Error);
 }
 
@@ -67,7 +67,7 @@ bool Cpu::on_invalid_instruction()
     charge_block_through(at);
     enter_exception(ArmException::Undefined, at);
     // Unicorn may end the run after this hook instead of going on.
-    restart_at_ = pc();
+    run_.restart_at = pc();
     return true;
 }
 
@@ -97,7 +97,7 @@ bool Cpu::on_invalid_memory(uc_mem_type type, std::uint32_t address)
         // Unicorn would retry an unmapped access; the run restarts at the
         // vector instead.
         data_abort(address, type == UC_MEM_WRITE_UNMAPPED);
-        restart_at_ = pc();
+        run_.restart_at = pc();
         return false;
     case UC_MEM_FETCH_UNMAPPED:
     case UC_MEM_FETCH_PROT:
@@ -105,7 +105,7 @@ bool Cpu::on_invalid_memory(uc_mem_type type, std::uint32_t address)
         charge_block(address);
         time_.advance(kExceptionEntryCycles);
         enter_exception(ArmException::PrefetchAbort, address);
-        restart_at_ = pc();
+        run_.restart_at = pc();
         return false;
     default:
         return false;

@@ -80,7 +80,7 @@ bool BoardGdbTarget::add_breakpoint(std::uint32_t address)
 {
     if (!in_memory(address, 4) || !breakpoints_.insert(address).second)
         return false;
-    board_.cpu().add_breakpoint(address);
+    board_.cpu().debug_points().add_breakpoint(address);
     return true;
 }
 
@@ -88,7 +88,7 @@ bool BoardGdbTarget::remove_breakpoint(std::uint32_t address)
 {
     if (breakpoints_.erase(address) == 0)
         return false;
-    board_.cpu().remove_breakpoint(address);
+    board_.cpu().debug_points().remove_breakpoint(address);
     return true;
 }
 
@@ -98,7 +98,7 @@ bool BoardGdbTarget::add_watchpoint(GdbWatchKind kind, std::uint32_t address,
     if (length == 0 || !in_memory(address, length) ||
         !watchpoints_.insert({kind, address, length}).second)
         return false;
-    board_.cpu().add_watchpoint(data_watch(kind, address, length));
+    board_.cpu().debug_points().add_watchpoint(data_watch(kind, address, length));
     return true;
 }
 
@@ -107,7 +107,7 @@ bool BoardGdbTarget::remove_watchpoint(GdbWatchKind kind, std::uint32_t address,
 {
     if (watchpoints_.erase({kind, address, length}) == 0)
         return false;
-    board_.cpu().remove_watchpoint(data_watch(kind, address, length));
+    board_.cpu().debug_points().remove_watchpoint(data_watch(kind, address, length));
     return true;
 }
 
@@ -142,8 +142,8 @@ std::optional<GdbStop> BoardGdbTarget::run_slice()
         return GdbStop{GdbStop::Reason::Interrupted};
     case StopReason::Watchpoint: {
         GdbStop stop{GdbStop::Reason::Watchpoint};
-        stop.watch_kind = watch_kind(cpu.watch_hit()->watch);
-        stop.watch_address = cpu.watch_hit()->address;
+        stop.watch_kind = watch_kind(r.watch->watch);
+        stop.watch_address = r.watch->address;
         return stop;
     }
     case StopReason::Returned:

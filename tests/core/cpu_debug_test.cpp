@@ -77,7 +77,7 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
     const State before = state();
     const Cycles start = time.now();
     const std::uint64_t executed = cpu.instructions_executed();
-    cpu.add_watchpoint(c.watch);
+    cpu.debug_points().add_watchpoint(c.watch);
     RunResult r = cpu.run_until(time.now() + 50);
     if (c.stops) {
         ASSERT_EQ(r.reason, StopReason::Watchpoint) << describe(r);
@@ -88,10 +88,10 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
         if (c.first_word_stored)
             expected.word0 = cpu.reg(2);
         EXPECT_EQ(state(), expected);
-        ASSERT_TRUE(cpu.watch_hit());
-        EXPECT_EQ(cpu.watch_hit()->address, c.hit_address);
-        EXPECT_EQ(cpu.watch_hit()->write, !arm::loads(c.access));
-        EXPECT_EQ(cpu.watch_hit()->watch, c.watch);
+        ASSERT_TRUE(r.watch);
+        EXPECT_EQ(r.watch->address, c.hit_address);
+        EXPECT_EQ(r.watch->write, !arm::loads(c.access));
+        EXPECT_EQ(r.watch->watch, c.watch);
         // Resuming lets the instruction through, once.
         r = cpu.run_until(time.now() + 50);
     }
@@ -125,7 +125,7 @@ TEST_F(CoreTest, WatchpointStopsAtEachPassOfALoopButNotTwiceAtOnce)
     });
     cpu.set_reg(0, 1);
     cpu.set_reg(1, kData);
-    cpu.add_watchpoint(writes_to(kData + 4));
+    cpu.debug_points().add_watchpoint(writes_to(kData + 4));
     // The first run starts at the store: that one goes through.
     for (std::uint32_t pass = 1; pass <= 3; ++pass) {
         RunResult r = cpu.run_until(time.now() + 100);
@@ -134,7 +134,7 @@ TEST_F(CoreTest, WatchpointStopsAtEachPassOfALoopButNotTwiceAtOnce)
         EXPECT_EQ(time.now(), 6u * pass);
         EXPECT_EQ(memory.read32(kData + 4), pass) << "the stopped store has not happened";
     }
-    cpu.remove_watchpoint(writes_to(kData + 4));
+    cpu.debug_points().remove_watchpoint(writes_to(kData + 4));
     EXPECT_EQ(cpu.run_until(time.now() + 100).reason, StopReason::TimeReached);
 }
 
@@ -192,8 +192,8 @@ TEST_F(CoreTest, StepFromABreakpointPassesItEvenWithAnotherFurtherOn)
 {
     program({0xE2800001, 0xE2800001, 0xE2800001, kBranchToSelf});   // add r0, r0, #1 three times
     cpu.set_reg(0, 0);
-    cpu.add_breakpoint(kCode);
-    cpu.add_breakpoint(kCode + 8);
+    cpu.debug_points().add_breakpoint(kCode);
+    cpu.debug_points().add_breakpoint(kCode + 8);
     ASSERT_EQ(cpu.step().reason, StopReason::Stepped);
     EXPECT_EQ(cpu.pc(), kCode + 4);
     EXPECT_EQ(cpu.reg(0), 1u);
@@ -205,7 +205,7 @@ TEST_F(CoreTest, StepFromABreakpointPassesItEvenWithAnotherFurtherOn)
 TEST_F(CoreTest, ContinuingARunThatEndedByTimeStopsAtABreakpointWhereItEnded)
 {
     program({0xE2800001, 0xEAFFFFFD});   // add r0, r0, #1; b kCode: 4 cycles a pass
-    cpu.add_breakpoint(kCode);
+    cpu.debug_points().add_breakpoint(kCode);
     ASSERT_EQ(cpu.run_until(2).reason, StopReason::TimeReached);
     ASSERT_EQ(cpu.pc(), kCode);
     const Cycles ended = time.now();

@@ -67,7 +67,7 @@ TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
         0xEAFFFFFC,   // b kCode
     });
     cpu.set_reg(0, 0);
-    cpu.add_breakpoint(kCode + 4);
+    cpu.debug_points().add_breakpoint(kCode + 4);
     ASSERT_EQ(cpu.run_until(1000).reason, StopReason::Breakpoint);
     EXPECT_EQ(cpu.reg(0), 1u);
     EXPECT_EQ(time.now(), 1u);
