@@ -78,37 +78,35 @@ bool BoardGdbTarget::write_memory(std::uint32_t address, std::span<const std::ui
 
 bool BoardGdbTarget::add_breakpoint(std::uint32_t address)
 {
-    if (!in_memory(address, 4) || !breakpoints_.insert(address).second)
+    if (!in_memory(address, 4))
         return false;
-    board_.cpu().debug_points().add_breakpoint(address);
+    points().add_breakpoint(address);
     return true;
 }
 
 bool BoardGdbTarget::remove_breakpoint(std::uint32_t address)
 {
-    if (breakpoints_.erase(address) == 0)
-        return false;
-    board_.cpu().debug_points().remove_breakpoint(address);
-    return true;
+    return points().remove_breakpoint(address);
 }
 
 bool BoardGdbTarget::add_watchpoint(GdbWatchKind kind, std::uint32_t address,
                                     std::uint32_t length)
 {
-    if (length == 0 || !in_memory(address, length) ||
-        !watchpoints_.insert({kind, address, length}).second)
+    if (length == 0 || !in_memory(address, length))
         return false;
-    board_.cpu().debug_points().add_watchpoint(data_watch(kind, address, length));
+    points().add_watchpoint(data_watch(kind, address, length));
     return true;
 }
 
 bool BoardGdbTarget::remove_watchpoint(GdbWatchKind kind, std::uint32_t address,
                                        std::uint32_t length)
 {
-    if (watchpoints_.erase({kind, address, length}) == 0)
-        return false;
-    board_.cpu().debug_points().remove_watchpoint(data_watch(kind, address, length));
-    return true;
+    return points().remove_watchpoint(data_watch(kind, address, length));
+}
+
+void BoardGdbTarget::remove_all_points()
+{
+    points().clear();
 }
 
 void BoardGdbTarget::resume(GdbResumeMode mode)
