@@ -115,19 +115,22 @@ public:
     // going on, it stops the next run before its first block.
     void request_stop() { stop_requested_ = true; }
 
-    // Runs until virtual time reaches `time` (overshooting by at most one
-    // block), running the time base's events as their time comes. A
-    // breakpoint or watchpoint at the instruction at PC lets it pass on its
-    // first execution: the stop there has been seen.
-    RunResult run_until(Cycles time);
-    // Goes on with a run that ended by time, as if it had not stopped: a
-    // breakpoint or watchpoint at the instruction at PC stops it at once.
+    // Runs from PC until virtual time reaches `time` (overshooting by at
+    // most one block), running the time base's events as their time comes.
+    // The words are GDB's. A continue resumes from a stop its caller has
+    // seen: a breakpoint or watchpoint at the instruction at PC lets that
+    // instruction pass, on its first execution.
     RunResult continue_until(Cycles time);
-    // Runs until the instruction at `address` is next about to execute, for
-    // at most `max_cycles`; reason Breakpoint when it got there.
-    RunResult run_until_pc(std::uint32_t address, Cycles max_cycles);
-    // Executes the one instruction at PC (reason Stepped); if it raises an
-    // exception, or an interrupt is taken first, PC is left at the vector.
+    // A run meets the instruction at PC like any other: a breakpoint or
+    // watchpoint there stops it before anything runs. It goes on from a run
+    // that ended by time, as if that had not stopped.
+    RunResult run_until(Cycles time);
+    // Continues until the instruction at `address` is next about to
+    // execute, for at most `max_cycles`; reason Breakpoint when it got there.
+    RunResult continue_to(std::uint32_t address, Cycles max_cycles);
+    // Executes the one instruction at PC, past a breakpoint there (reason
+    // Stepped); if it raises an exception, or an interrupt is taken first,
+    // PC is left at the vector.
     RunResult step();
     // Calls the function at `address` with r0-r3 = args and LR = the
     // sentinel, and returns its r0 once it returns there. Nothing else is

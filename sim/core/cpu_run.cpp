@@ -152,17 +152,17 @@ RunResult Cpu::result(uc_err err)
     return result;
 }
 
-RunResult Cpu::run_until(Cycles time)
+RunResult Cpu::continue_until(Cycles time)
 {
     return run(RunState::ending_at(time, true));
 }
 
-RunResult Cpu::continue_until(Cycles time)
+RunResult Cpu::run_until(Cycles time)
 {
     return run(RunState::ending_at(time, false));
 }
 
-RunResult Cpu::run_until_pc(std::uint32_t address, Cycles max_cycles)
+RunResult Cpu::continue_to(std::uint32_t address, Cycles max_cycles)
 {
     RunState request = RunState::ending_at(time_.now() + max_cycles, true);
     request.stop_at = address;

@@ -122,11 +122,11 @@ std::optional<GdbStop> BoardGdbTarget::run_slice()
     if (mode_ == GdbResumeMode::Step)
         r = cpu.step();
     else if (first_slice_)
-        r = cpu.run_until(board_.time().now() + slice_);
+        r = cpu.continue_until(board_.time().now() + slice_);
     else
         // The last slice ended at a block like any other, so a breakpoint
         // or watchpoint at the instruction there has not been seen yet.
-        r = cpu.continue_until(board_.time().now() + slice_);
+        r = cpu.run_until(board_.time().now() + slice_);
     first_slice_ = false;
 
     switch (r.reason) {

@@ -129,7 +129,7 @@ protected:
 TEST_P(LoopSkipping, RunsOutAtTheSameCycle)
 {
     for (Board* b : {&stepped, &skipping}) {
-        RunResult r = b->cpu().run_until_pc(exit(), 1'000'000);
+        RunResult r = b->cpu().continue_to(exit(), 1'000'000);
         ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
     }
     expect_same_state();
@@ -160,7 +160,7 @@ TEST_P(LoopSkipping, EventsFallDueAtTheSamePass)
         Board& b = *boards[i];
         for (Cycles at : {5, 41, 42, 43, 500})
             b.time().schedule(at, [&b, &out = seen[i]] { out.push_back({b.time().now(), b.cpu().reg(3)}); });
-        b.cpu().run_until_pc(exit(), 1'000'000);
+        b.cpu().continue_to(exit(), 1'000'000);
     }
     EXPECT_EQ(seen[1], seen[0]);
     expect_same_state();

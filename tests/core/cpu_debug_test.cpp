@@ -70,7 +70,7 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
 
     // The same instructions undisturbed, for what the program ends with.
     set_up_state();
-    ASSERT_EQ(cpu.run_until(time.now() + 50).reason, StopReason::TimeReached);
+    ASSERT_EQ(cpu.continue_until(time.now() + 50).reason, StopReason::TimeReached);
     const State undisturbed = state();
 
     set_up_state();
@@ -78,7 +78,7 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
     const Cycles start = time.now();
     const std::uint64_t executed = cpu.instructions_executed();
     cpu.debug_points().add_watchpoint(c.watch);
-    RunResult r = cpu.run_until(time.now() + 50);
+    RunResult r = cpu.continue_until(time.now() + 50);
     if (c.stops) {
         ASSERT_EQ(r.reason, StopReason::Watchpoint) << describe(r);
         EXPECT_EQ(cpu.pc(), kCode + 4);
@@ -93,7 +93,7 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
         EXPECT_EQ(r.watch->write, !arm::loads(c.access));
         EXPECT_EQ(r.watch->watch, c.watch);
         // Resuming lets the instruction through, once.
-        r = cpu.run_until(time.now() + 50);
+        r = cpu.continue_until(time.now() + 50);
     }
     EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
     EXPECT_EQ(state(), undisturbed);
@@ -128,14 +128,14 @@ TEST_F(CoreTest, WatchpointStopsAtEachPassOfALoopButNotTwiceAtOnce)
     cpu.debug_points().add_watchpoint(writes_to(kData + 4));
     // The first run starts at the store: that one goes through.
     for (std::uint32_t pass = 1; pass <= 3; ++pass) {
-        RunResult r = cpu.run_until(time.now() + 100);
+        RunResult r = cpu.continue_until(time.now() + 100);
         ASSERT_EQ(r.reason, StopReason::Watchpoint) << describe(r);
         EXPECT_EQ(cpu.pc(), kCode);
         EXPECT_EQ(time.now(), 6u * pass);
         EXPECT_EQ(memory.read32(kData + 4), pass) << "the stopped store has not happened";
     }
     cpu.debug_points().remove_watchpoint(writes_to(kData + 4));
-    EXPECT_EQ(cpu.run_until(time.now() + 100).reason, StopReason::TimeReached);
+    EXPECT_EQ(cpu.continue_until(time.now() + 100).reason, StopReason::TimeReached);
 }
 
 TEST_F(CoreTest, StepsRunOneInstructionEach)
@@ -197,19 +197,19 @@ TEST_F(CoreTest, StepFromABreakpointPassesItEvenWithAnotherFurtherOn)
     ASSERT_EQ(cpu.step().reason, StopReason::Stepped);
     EXPECT_EQ(cpu.pc(), kCode + 4);
     EXPECT_EQ(cpu.reg(0), 1u);
-    ASSERT_EQ(cpu.run_until(100).reason, StopReason::Breakpoint);
+    ASSERT_EQ(cpu.continue_until(100).reason, StopReason::Breakpoint);
     EXPECT_EQ(cpu.pc(), kCode + 8);
     EXPECT_EQ(cpu.reg(0), 2u);
 }
 
-TEST_F(CoreTest, ContinuingARunThatEndedByTimeStopsAtABreakpointWhereItEnded)
+TEST_F(CoreTest, RunAfterARunThatEndedByTimeStopsAtABreakpointWhereItEnded)
 {
     program({0xE2800001, 0xEAFFFFFD});   // add r0, r0, #1; b kCode: 4 cycles a pass
     cpu.debug_points().add_breakpoint(kCode);
-    ASSERT_EQ(cpu.run_until(2).reason, StopReason::TimeReached);
+    ASSERT_EQ(cpu.continue_until(2).reason, StopReason::TimeReached);
     ASSERT_EQ(cpu.pc(), kCode);
     const Cycles ended = time.now();
-    RunResult r = cpu.continue_until(100);
+    RunResult r = cpu.run_until(100);
     EXPECT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
     EXPECT_EQ(time.now(), ended);
 }

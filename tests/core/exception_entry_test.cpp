@@ -51,7 +51,7 @@ TEST_P(SynchronousException, EntersItsModeAtItsVector)
     cpu.set_reg(1, c.address);
     cpu.set_reg(2, 0);
 
-    RunResult r = cpu.run_until_pc(c.vector, 1000);
+    RunResult r = cpu.continue_to(c.vector, 1000);
 
     ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
     EXPECT_EQ(cpu.mode(), c.mode);
@@ -90,7 +90,7 @@ TEST_F(CoreTest, WriteToFlashLeavesFlashUnchanged)
     program({0xE5810000, kBranchToSelf});   // str r0, [r1]
     cpu.set_reg(0, 0x12345678);
     cpu.set_reg(1, 0x200);
-    cpu.run_until_pc(0x10, 100);
+    cpu.continue_to(0x10, 100);
     EXPECT_EQ(memory.read32(0x200), 0xFFFFFFFFu) << "erased flash";
 }
 
@@ -129,7 +129,7 @@ TEST_P(InterruptLine, IsTakenOnlyOnceTheCpsrAllowsIt)
     program({kHandlerBody}, vector);
     cpu.set_reg(2, 0);
 
-    RunResult r = cpu.run_until_pc(vector, 200);
+    RunResult r = cpu.continue_to(vector, 200);
 
     if (!c.taken) {
         EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);

@@ -29,7 +29,7 @@ std::map<std::uint32_t, std::uint64_t> instruction_counts(sim::Cpu& cpu, std::ui
         std::uint32_t start = cpu.pc();
         std::uint64_t before = cpu.instructions_executed();
         // A budget of one cycle ends the run after the block it started.
-        sim::RunResult r = cpu.run_until_pc(sim::Cpu::kCallSentinel, 1);
+        sim::RunResult r = cpu.continue_to(sim::Cpu::kCallSentinel, 1);
         if (r.reason != sim::StopReason::TimeReached && r.reason != sim::StopReason::Breakpoint) {
             ADD_FAILURE() << sim::describe(r);
             break;
