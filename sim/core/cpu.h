@@ -174,8 +174,9 @@ private:
     bool any_stop_in(std::uint32_t begin, std::uint32_t end) const;
     std::optional<std::uint32_t> stop_in_block(std::uint32_t address, std::uint32_t size,
                                                bool resuming) const;
-    // Ends the run in front of the instruction at `at`, inside the block
-    // about to run: see RunState::until.
+    // Has the emulator stop in front of the instruction at `at`, inside the
+    // block about to run (see RunState::until). The one way to act between
+    // two instructions of a block: the run loop takes over there.
     void stop_inside_block(std::uint32_t address, std::uint32_t size, std::uint32_t at);
 
     void on_watched_access(const DataWatch& watch, std::uint32_t address, unsigned size, bool write);

@@ -135,7 +135,8 @@ RunResult Cpu::result(uc_err err)
 {
     charge_block_before(pc());
     // The emulator stopped at `until` by itself: in front of the instruction
-    // the block hook chose to stop at.
+    // inside a block that the block hook chose to stop at, a breakpoint or
+    // the run's stop_at.
     if (!run_.reason && err == UC_ERR_OK && run_.until == pc())
         run_.reason = StopReason::Breakpoint;
     RunResult result{run_.reason.value_or(StopReason::Error), pc(), run_.error, std::nullopt};
