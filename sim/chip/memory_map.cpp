@@ -69,14 +69,17 @@ MemoryMap::Window* MemoryMap::window_at(std::uint32_t address)
 std::uint64_t MemoryMap::mmio_read(uc_engine*, std::uint64_t offset, unsigned size, void* region)
 {
     auto* r = static_cast<Region*>(region);
-    return r->map->peripheral_read(r->base + std::uint32_t(offset), size);
+    return r->map->engine_.guard(
+        [&] { return r->map->peripheral_read(r->base + std::uint32_t(offset), size); },
+        std::uint32_t(0));
 }
 
 void MemoryMap::mmio_write(uc_engine*, std::uint64_t offset, unsigned size, std::uint64_t value,
                            void* region)
 {
     auto* r = static_cast<Region*>(region);
-    r->map->peripheral_write(r->base + std::uint32_t(offset), size, std::uint32_t(value));
+    r->map->engine_.guard(
+        [&] { r->map->peripheral_write(r->base + std::uint32_t(offset), size, std::uint32_t(value)); });
 }
 
 std::uint32_t MemoryMap::peripheral_read(std::uint32_t address, unsigned bytes)

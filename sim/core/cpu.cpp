@@ -24,8 +24,8 @@ void write_register(uc_engine* uc, int id, std::uint32_t value)
 } // namespace
 
 Cpu::Cpu(UnicornEngine& engine, TimeBase& time)
-    : uc_(engine.get()), time_(time),
-      points_(uc_, [this](const DataWatch& watch, std::uint32_t address, unsigned size, bool write) {
+    : engine_(engine), uc_(engine.get()), time_(time),
+      points_(engine, [this](const DataWatch& watch, std::uint32_t address, unsigned size, bool write) {
           on_watched_access(watch, address, size, write);
       })
 {
@@ -114,23 +114,28 @@ void Cpu::set_wait_states(std::uint32_t base, std::uint32_t size, unsigned wait_
 // Trampolines from Unicorn's C callbacks.
 void Cpu::block_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu)
 {
-    static_cast<Cpu*>(cpu)->on_block(std::uint32_t(address), size);
+    auto* self = static_cast<Cpu*>(cpu);
+    self->engine_.guard([&] { self->on_block(std::uint32_t(address), size); });
 }
 
 void Cpu::interrupt_hook(uc_engine*, std::uint32_t number, void* cpu)
 {
-    static_cast<Cpu*>(cpu)->on_interrupt(number);
+    auto* self = static_cast<Cpu*>(cpu);
+    self->engine_.guard([&] { self->on_interrupt(number); });
 }
 
 bool Cpu::invalid_instruction_hook(uc_engine*, void* cpu)
 {
-    return static_cast<Cpu*>(cpu)->on_invalid_instruction();
+    auto* self = static_cast<Cpu*>(cpu);
+    return self->engine_.guard([&] { return self->on_invalid_instruction(); }, false);
 }
 
 bool Cpu::invalid_memory_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int,
                               std::int64_t, void* cpu)
 {
-    return static_cast<Cpu*>(cpu)->on_invalid_memory(type, std::uint32_t(address));
+    auto* self = static_cast<Cpu*>(cpu);
+    return self->engine_.guard(
+        [&] { return self->on_invalid_memory(type, std::uint32_t(address)); }, false);
 }
 
 } // namespace sim

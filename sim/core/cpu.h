@@ -215,6 +215,7 @@ private:
     std::uint32_t banked(Mode m, unsigned n);
     void set_banked(Mode m, unsigned n, std::uint32_t value);
 
+    UnicornEngine& engine_;
     uc_engine* uc_;
     TimeBase& time_;
     BlockTimingCache blocks_;

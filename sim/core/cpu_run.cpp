@@ -113,6 +113,12 @@ RunResult Cpu::run(RunState request)
         std::uint32_t begin = run_.restart_at.value_or(pc());
         run_.restart_at.reset();
         uc_err err = uc_emu_start(uc_, begin, run_.until.value_or(kNoExit), 0, 0);
+        if (engine_.holds_exception()) {
+            // A callback threw: the run ends where it stood, and the
+            // exception reaches the caller.
+            active_ = {};
+            engine_.rethrow_kept();
+        }
         settle_watch_stop();
         if (run_.restart_at && !run_.reason) {
             // Going on at a vector is no resumption: a breakpoint there counts.

@@ -18,8 +18,8 @@ bool overlaps(const DataWatch& w, std::uint32_t address, unsigned size)
 
 } // namespace
 
-DebugPoints::DebugPoints(uc_engine* uc, WatchedAccess on_watched_access)
-    : uc_(uc), on_watched_access_(std::move(on_watched_access))
+DebugPoints::DebugPoints(UnicornEngine& engine, WatchedAccess on_watched_access)
+    : engine_(engine), uc_(engine.get()), on_watched_access_(std::move(on_watched_access))
 {
 }
 
@@ -85,8 +85,9 @@ void DebugPoints::clear()
 void DebugPoints::watch_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int size,
                              std::int64_t, void* points)
 {
-    static_cast<const DebugPoints*>(points)->on_access(std::uint32_t(address), unsigned(size),
-                                                       type == UC_MEM_WRITE);
+    auto* self = static_cast<DebugPoints*>(points);
+    self->engine_.guard(
+        [&] { self->on_access(std::uint32_t(address), unsigned(size), type == UC_MEM_WRITE); });
 }
 
 // Every hook whose range holds the access start calls this, so the

@@ -10,7 +10,7 @@
 //   while the watchpoint does, so that runs without one pay nothing for it.
 #pragma once
 
-#include <unicorn/unicorn.h>
+#include "unicorn_engine.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +44,7 @@ public:
     using WatchedAccess =
         std::function<void(const DataWatch& watch, std::uint32_t address, unsigned size, bool write)>;
 
-    DebugPoints(uc_engine* uc, WatchedAccess on_watched_access);
+    DebugPoints(UnicornEngine& engine, WatchedAccess on_watched_access);
     ~DebugPoints();
     DebugPoints(const DebugPoints&) = delete;
     DebugPoints& operator=(const DebugPoints&) = delete;
@@ -79,6 +79,7 @@ private:
     void on_access(std::uint32_t address, unsigned size, bool write) const;
     std::vector<Watch>::iterator find_watch(const DataWatch& watch);
 
+    UnicornEngine& engine_;
     uc_engine* uc_;
     WatchedAccess on_watched_access_;
     std::set<std::uint32_t> breakpoints_;

@@ -1,5 +1,7 @@
 #include "unicorn_engine.h"
 
+#include <utility>
+
 namespace sim {
 
 UnicornError::UnicornError(const std::string& what, uc_err err)
@@ -32,6 +34,18 @@ UnicornEngine::UnicornEngine()
 UnicornEngine::~UnicornEngine()
 {
     uc_close(uc_);
+}
+
+void UnicornEngine::keep_current_exception() noexcept
+{
+    kept_ = std::current_exception();
+    uc_emu_stop(uc_);
+}
+
+void UnicornEngine::rethrow_kept()
+{
+    if (kept_)
+        std::rethrow_exception(std::exchange(kept_, nullptr));
 }
 
 } // namespace sim
