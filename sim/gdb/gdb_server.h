@@ -23,9 +23,6 @@ enum class GdbSessionState { Attached, Detached, Killed };
 
 class GdbServer {
 public:
-    // What qSupported offers; replies never exceed it either.
-    static constexpr std::size_t kPacketSize = 0x4000;
-
     explicit GdbServer(GdbTarget& target);
 
     void receive(std::string_view bytes);
