@@ -2,6 +2,7 @@
 
 #include "lpc2148_map.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -33,7 +34,9 @@ GdbWatchKind watch_kind(const DataWatch& w)
 } // namespace
 
 BoardGdbTarget::BoardGdbTarget(Board& board, Cycles slice)
-    : board_(board), slice_(slice ? slice : board.time().from_seconds(kDefaultSliceSeconds))
+    : board_(board),
+      // Below 100 Hz, 5 ms rounds to no cycle at all.
+      slice_(std::max<Cycles>(1, slice ? slice : board.time().from_seconds(kDefaultSliceSeconds)))
 {
 }
 
@@ -118,15 +121,17 @@ void BoardGdbTarget::resume(GdbResumeMode mode)
 std::optional<GdbStop> BoardGdbTarget::run_slice()
 {
     Cpu& cpu = board_.cpu();
+    const Cycles now = board_.time().now();
+    const Cycles until = std::max(now + 1, std::min(now + slice_, slices_end_));
     RunResult r;
     if (mode_ == GdbResumeMode::Step)
         r = cpu.step();
     else if (first_slice_)
-        r = cpu.continue_until(board_.time().now() + slice_);
+        r = cpu.continue_until(until);
     else
         // The last slice ended at a block like any other, so a breakpoint
         // or watchpoint at the instruction there has not been seen yet.
-        r = cpu.run_until(board_.time().now() + slice_);
+        r = cpu.run_until(until);
     first_slice_ = false;
 
     switch (r.reason) {

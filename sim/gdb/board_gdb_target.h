@@ -8,7 +8,8 @@
 // - breakpoints and watchpoints are the CPU's DebugPoints, in flash or RAM
 //   (flash is never patched);
 // - while halted, virtual time stands still; a continue runs in slices of
-//   virtual time, cut where the CPU's run would pass anyway.
+//   virtual time, cut where the CPU's run would pass anyway, each at least
+//   one cycle long.
 #pragma once
 
 #include "board.h"
@@ -21,6 +22,11 @@ class BoardGdbTarget : public GdbTarget {
 public:
     // Each slice of a continue runs `slice` cycles of virtual time (0: 5 ms).
     explicit BoardGdbTarget(Board& board, Cycles slice = 0);
+
+    // Slices end at `end` at the latest (kNever: wherever their length
+    // takes them), so that the board's owner can pace its run; a slice
+    // that starts there still runs one cycle.
+    void end_slices_at(Cycles end) { slices_end_ = end; }
 
     GdbRegisters read_registers() override;
     bool write_register(unsigned number, std::uint32_t value) override;
@@ -52,6 +58,7 @@ private:
 
     Board& board_;
     Cycles slice_;
+    Cycles slices_end_ = kNever;
     GdbResumeMode mode_ = GdbResumeMode::Continue;
     bool first_slice_ = true;   // of the current resume
 };
