@@ -33,10 +33,11 @@ GdbWatchKind watch_kind(const DataWatch& w)
 
 } // namespace
 
-BoardGdbTarget::BoardGdbTarget(Board& board, Cycles slice)
+BoardGdbTarget::BoardGdbTarget(Board& board, Cycles slice, GdbSay say)
     : board_(board),
       // Below 100 Hz, 5 ms rounds to no cycle at all.
-      slice_(std::max<Cycles>(1, slice ? slice : board.time().from_seconds(kDefaultSliceSeconds)))
+      slice_(std::max<Cycles>(1, slice ? slice : board.time().from_seconds(kDefaultSliceSeconds))),
+      say_(say ? std::move(say) : [](const std::string& line) { std::cerr << line << std::endl; })
 {
 }
 
@@ -155,7 +156,7 @@ std::optional<GdbStop> BoardGdbTarget::run_slice()
     }
     // The emulator met something the board cannot do; the debugger shows
     // only the signal, so the reason goes to the simulator's own output.
-    std::cerr << "gdb: the board stopped: " << describe(r) << "\n";
+    say_("gdb: the board stopped: " + describe(r));
     GdbStop stop{GdbStop::Reason::Signal};
     stop.signal = SIGILL;
     return stop;

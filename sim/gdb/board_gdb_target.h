@@ -16,12 +16,20 @@
 #include "gdb_target.h"
 #include "time_of_day.h"
 
+#include <functional>
+
 namespace sim {
+
+// A line for the simulator's user, beside what the debugger shows.
+using GdbSay = std::function<void(const std::string&)>;
 
 class BoardGdbTarget : public GdbTarget {
 public:
     // Each slice of a continue runs `slice` cycles of virtual time (0: 5 ms).
-    explicit BoardGdbTarget(Board& board, Cycles slice = 0);
+    // What the debugger is shown only as a signal (a stop of the emulator
+    // the board cannot make) is said in full through `say` (none: on
+    // stderr).
+    explicit BoardGdbTarget(Board& board, Cycles slice = 0, GdbSay say = {});
 
     // Slices end at `end` at the latest (kNever: wherever their length
     // takes them), so that the board's owner can pace its run; a slice
@@ -58,6 +66,7 @@ private:
 
     Board& board_;
     Cycles slice_;
+    GdbSay say_;
     Cycles slices_end_ = kNever;
     GdbResumeMode mode_ = GdbResumeMode::Continue;
     bool first_slice_ = true;   // of the current resume

@@ -442,6 +442,15 @@ void GdbServer::release_target()
     running_ = false;
 }
 
+void GdbServer::target_exited(std::uint8_t status)
+{
+    if (state_ != GdbSessionState::Attached)
+        return;
+    release_target();
+    send("W" + gdb_hex(std::span(&status, 1)));
+    state_ = GdbSessionState::Exited;
+}
+
 void GdbServer::run_target_slice()
 {
     if (!running_)

@@ -19,7 +19,7 @@
 
 namespace sim {
 
-enum class GdbSessionState { Attached, Detached, Killed };
+enum class GdbSessionState { Attached, Detached, Killed, Exited };
 
 class GdbServer {
 public:
@@ -35,6 +35,10 @@ public:
     GdbSessionState state() const { return state_; }
     // The connection is gone: leave the target as it runs without a debugger.
     void release_target();
+    // The program on the target is over (it ran its time, the user quit):
+    // the debugger is told it exited with `status` ("W" packet), running or
+    // halted, and the session ends.
+    void target_exited(std::uint8_t status);
 
 private:
     void handle(const GdbInput& input);
