@@ -14,13 +14,11 @@ namespace {
 // running before the power came on.
 constexpr std::uint8_t kRunningRtc = Rtc::kClkEn | Rtc::kClkSrc;
 
-ElfImage load_image(const std::string& path)
+FirmwareImage load_image(const std::string& path)
 {
-    if (std::filesystem::is_directory(path))
-        throw InputError("ELF file " + path + ": is a directory");
     try {
         return load_elf(path);
-    } catch (const ElfError& e) {
+    } catch (const ImageError& e) {
         throw InputError(e.what());
     }
 }
