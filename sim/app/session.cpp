@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "image_file.h"
 #include "input_error.h"
 
 #include <filesystem>
@@ -17,7 +18,7 @@ constexpr std::uint8_t kRunningRtc = Rtc::kClkEn | Rtc::kClkSrc;
 FirmwareImage load_image(const std::string& path)
 {
     try {
-        return load_elf(path);
+        return load_image_file(path);
     } catch (const ImageError& e) {
         throw InputError(e.what());
     }

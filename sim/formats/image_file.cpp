@@ -1,12 +1,16 @@
 #include "image_file.h"
 
-#include "firmware_image.h"
+#include "elf_loader.h"
+#include "intel_hex.h"
+#include "lpc2148_map.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -35,6 +39,15 @@ private:
     throw ImageError("image " + path + ": " + why);
 }
 
+bool named(const std::string& path, std::initializer_list<const char*> extensions)
+{
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const char* e) { return lower.ends_with(e); });
+}
+
 } // namespace
 
 std::vector<std::uint8_t> read_image_file(const std::string& path)
@@ -60,6 +73,49 @@ std::vector<std::uint8_t> read_image_file(const std::string& path)
                        " MiB, which no firmware image is");
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
     }
+}
+
+std::optional<ImageFormat> image_format(std::span<const std::uint8_t> bytes, const std::string& path)
+{
+    static constexpr std::uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
+    if (bytes.size() >= 4 && std::equal(std::begin(kElfMagic), std::end(kElfMagic), bytes.begin()))
+        return ImageFormat::Elf;
+    if (named(path, {".bin"}))
+        return ImageFormat::RawBinary;
+    if ((!bytes.empty() && bytes[0] == ':') || named(path, {".hex", ".ihex", ".ihx"}))
+        return ImageFormat::IntelHex;
+    if (named(path, {".elf", ".axf"}))
+        return ImageFormat::Elf;
+    return std::nullopt;
+}
+
+FirmwareImage load_image_file(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = read_image_file(path);
+    const std::optional<ImageFormat> format = image_format(bytes, path);
+    if (!format)
+        fail(path, "not an ELF file (no 0x7F 'ELF' at its start), nor Intel HEX (no ':' record); "
+                   "a raw binary image must be named *.bin");
+    if (*format == ImageFormat::Elf)
+        return load_elf(bytes, path);
+    if (*format == ImageFormat::IntelHex)
+        return load_intel_hex(bytes, path);
+    return load_raw_binary(bytes, path);
+}
+
+FirmwareImage load_raw_binary(std::span<const std::uint8_t> bytes, const std::string& name)
+{
+    if (bytes.empty())
+        throw ImageError("binary image " + name + ": is empty");
+    if (!lpc2148::in_flash(lpc2148::kFlashBase, bytes.size()))
+        throw ImageError("binary image " + name + ": " + std::to_string(bytes.size()) +
+                         " bytes, more than the " + std::to_string(lpc2148::kFlashSize) +
+                         " bytes of flash");
+    ImageSegment flash;
+    flash.load_address = flash.virtual_address = lpc2148::kFlashBase;
+    flash.memory_size = std::uint32_t(bytes.size());
+    flash.bytes.assign(bytes.begin(), bytes.end());
+    return FirmwareImage{name, lpc2148::kFlashBase, {std::move(flash)}, {}};
 }
 
 } // namespace sim
