@@ -35,12 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0)
         std::abort();
-    sim::ElfImage image;
-    try {
-        image = sim::load_elf(path);
-    } catch (const sim::ImageError&) {
-        return 0;
-    }
-    fuzz::load_into_a_chip(image);
+    if (auto image = fuzz::accepted([&] { return sim::load_elf(path); }))
+        fuzz::load_into_a_chip(*image);
     return 0;
 }

@@ -9,12 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    sim::ElfImage image;
-    try {
-        image = sim::load_elf(std::span(data, size), "fuzz.elf");
-    } catch (const sim::ImageError&) {
-        return 0;
-    }
-    fuzz::load_into_a_chip(image);
+    if (auto image = fuzz::accepted([&] { return sim::load_elf(std::span(data, size), "fuzz.elf"); }))
+        fuzz::load_into_a_chip(*image);
     return 0;
 }

@@ -38,17 +38,6 @@ std::string two_digits(std::uint8_t value)
     return {kDigits[value >> 4], kDigits[value & 0xF]};
 }
 
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::uint32_t big_endian(std::span<const std::uint8_t> bytes)
 {
     std::uint32_t value = 0;
@@ -97,7 +86,7 @@ Record HexReader::parse(std::string_view line) const
         fail("an odd number of hex digits");
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        const int high = digit_value(digits[i]), low = digit_value(digits[i + 1]);
+        const int high = hex_digit_value(digits[i]), low = hex_digit_value(digits[i + 1]);
         if (high < 0 || low < 0)
             fail("'" + std::string(digits.substr(i, 2)) + "' is not a hex byte");
         bytes.push_back(std::uint8_t(high << 4 | low));

@@ -1,6 +1,6 @@
-// The ELF loader refuses, naming the file and the fault, what is no ARM
-// executable for this chip: images that differ from a good one in one
-// field each, and real files of the wrong kind.
+// The ELF loader reads an image from memory as from its file, and refuses,
+// naming the file and the fault, images that differ from a good one in one
+// field each. (Real files of the wrong kind are in image_file_test.)
 #include "elf_loader.h"
 #include "elf_writer.h"
 #include "formats_files.h"
@@ -85,43 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Elf, DamagedElfImage, ::testing::Values(
     DamagedElf{"no_loadable_segment", [](ElfSpec& s) { for (auto& seg : s.segments) seg.type = PT_NOTE; },
                "has no loadable segment"},
     DamagedElf{"empty", [](ElfSpec& s) { s.cut_at = 0; }, "not an ELF file (it is empty)"}),
-    [](const ::testing::TestParamInfo<DamagedElf>& info) { return std::string(info.param.name); });
-
-struct WrongFile {
-    const char* name;
-    std::function<std::string()> path;
-    std::string message;
-    friend void PrintTo(const WrongFile& c, std::ostream* os) { *os << c.name; }
-};
-
-class WrongKindOfFile : public ::testing::TestWithParam<WrongFile> {};
-
-TEST_P(WrongKindOfFile, IsRefusedWithItsReason)
-{
-    const std::string path = GetParam().path();
-    expect_refused([&] { sim::load_elf(path); }, path + ": " + GetParam().message);
-}
-
-std::string patched_tiny(const std::string& name, std::size_t offset, std::vector<std::uint8_t> bytes)
-{
-    std::vector<std::uint8_t> image = file_bytes(core_image("tiny.elf"));
-    std::copy(bytes.begin(), bytes.end(), image.begin() + std::ptrdiff_t(offset));
-    return write_scratch(name, image);
-}
-
-INSTANTIATE_TEST_SUITE_P(Elf, WrongKindOfFile, ::testing::Values(
-    WrongFile{"missing_file", [] { return core_image("no-such.elf"); }, "cannot be opened"},
-    WrongFile{"not_elf_at_all", [] { return patched_tiny("junk.elf", 0, {'j', 'u', 'n', 'k'}); },
-              "not an ELF file"},
-    WrongFile{"x86_64_program", [] { return std::string("/bin/true"); }, "not a 32-bit (ELFCLASS32) file"},
-    WrongFile{"elf64_header", [] { return patched_tiny("class64.elf", EI_CLASS, {ELFCLASS64}); },
-              "not a 32-bit (ELFCLASS32) file"},
-    WrongFile{"elf32_for_another_machine", [] { return patched_tiny("i386.elf", 18, {EM_386, 0}); },
-              "not for ARM (e_machine 3)"},
-    WrongFile{"relocatable_object", [] { return core_image("tiny.o"); }, "not an executable (e_type 1"},
-    WrongFile{"code_where_the_chip_has_no_memory", [] { return core_image("outside.elf"); },
-              "segment 0 loads 20 bytes at 0x20000000, outside flash and RAM"}),
-    [](const ::testing::TestParamInfo<WrongFile>& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
 } // namespace formats_test

@@ -5,6 +5,8 @@
 
 #include "firmware_image.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +26,15 @@ std::string write_scratch(const std::string& name, const std::vector<std::uint8_
 
 // What loading the image writes, byte by byte, by address.
 std::map<std::uint32_t, std::uint8_t> loaded_bytes(const sim::FirmwareImage& image);
+
+// Names each case of a table by its `name`.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};
 
 // `load` throws an ImageError whose message holds `message`.
 void expect_refused(const std::function<void()>& load, const std::string& message);

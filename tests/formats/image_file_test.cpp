@@ -1,7 +1,7 @@
 // The program takes an image in any format the chip's tools use, told
 // apart by content (ELF's magic, a HEX record's ':') or else by name; it
-// refuses what is none of them or no image at all, and a refused file
-// leaves no descriptor open.
+// refuses, with the reason, what is none of them, no image for this chip or
+// no file at all; and a refused file leaves no descriptor open.
 #include "formats_files.h"
 #include "image_file.h"
 
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageFormatChoice, ::testing::Values(
     NamedContent{"elf_by_name_to_say_what_is_wrong", "program.axf", "junk", ImageFormat::Elf},
     NamedContent{"binary_without_its_name", "program", kArmCode, std::nullopt},
     NamedContent{"text", "notes.txt", "not a program\n", std::nullopt}),
-    [](const ::testing::TestParamInfo<NamedContent>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RawBinary, ShippedImageHoldsTheFlashOfTheElf)
 {
@@ -71,6 +71,14 @@ TEST_P(NotAnImage, IsRefusedWithItsReason)
     expect_refused([&] { sim::load_image_file(path); }, path + ": " + GetParam().message);
 }
 
+// The good test image with `bytes` written over it at `offset`.
+std::string patched_tiny(const std::string& name, std::size_t offset, std::vector<std::uint8_t> bytes)
+{
+    std::vector<std::uint8_t> image = file_bytes(core_image("tiny.elf"));
+    std::copy(bytes.begin(), bytes.end(), image.begin() + std::ptrdiff_t(offset));
+    return write_scratch(name, image);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, NotAnImage, ::testing::Values(
     NoImage{"missing", [] { return core_image("none.hex"); }, "cannot be opened: No such file"},
     NoImage{"folder", [] { return std::filesystem::path(core_image("tiny.elf")).parent_path().string(); },
@@ -84,9 +92,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, NotAnImage, ::testing::Values(
     NoImage{"binary_larger_than_flash",
             [] { return write_scratch("big.bin", std::vector<std::uint8_t>(512 * 1024 + 1, 0xFF)); },
             "524289 bytes, more than the 524288 bytes of flash"},
-    NoImage{"elf_named_file_of_text", [] { return write_scratch("notes.elf", text_bytes("text\n")); },
-            "not an ELF file"}),
-    [](const ::testing::TestParamInfo<NoImage>& info) { return std::string(info.param.name); });
+    NoImage{"elf_name_without_elf_inside", [] { return patched_tiny("junk.elf", 0, {'j', 'u', 'n', 'k'}); },
+            "not an ELF file"},
+    NoImage{"x86_64_program", [] { return std::string("/bin/true"); }, "not a 32-bit (ELFCLASS32) file"},
+    NoImage{"elf64_header", [] { return patched_tiny("class64.elf", EI_CLASS, {ELFCLASS64}); },
+            "not a 32-bit (ELFCLASS32) file"},
+    NoImage{"elf32_for_another_machine", [] { return patched_tiny("i386.elf", 18, {EM_386, 0}); },
+            "not for ARM (e_machine 3)"},
+    NoImage{"relocatable_object", [] { return core_image("tiny.o"); }, "not an executable (e_type 1"},
+    NoImage{"code_where_the_chip_has_no_memory", [] { return core_image("outside.elf"); },
+            "segment 0 loads 20 bytes at 0x20000000, outside flash and RAM"}),
+    CaseName());
 
 std::size_t open_descriptors()
 {

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(IntelHex, HexFile, ::testing::Values(
             {{0, {1, 2, 3, 4}}}, 0x104},
     GoodHex{"crlf_blank_lines_and_lowercase_digits", ":04000000aabbccddee\r\n\r\n:00000001ff\r\n\n",
             {{0, {0xAA, 0xBB, 0xCC, 0xDD}}}, 0}),
-    [](const ::testing::TestParamInfo<GoodHex>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct BadHex {
     const char* name;
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(IntelHex, MalformedHex, ::testing::Values(
            "2: entry point 0x00000041 is Thumb code (an odd address)"},
     BadHex{"entry_outside_memory", kData + record(0x05, 0, {0x20, 0, 0, 0}) + kEnd,
            "2: entry point 0x20000000 is outside flash and RAM"}),
-    [](const ::testing::TestParamInfo<BadHex>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ShippedHex, HoldsTheFlashOfTheElfAndItsEntryPoint)
 {
