@@ -1,5 +1,7 @@
 #include "board.h"
 
+#include "lpc2148_map.h"
+
 namespace sim {
 
 // D7 is on the lowest pin: the data lines run in reverse order on the port.
@@ -33,8 +35,8 @@ Board::Board(const BoardConfig& config)
     memory_.set_access_clock(
         [this](std::uint32_t address, bool write) { cpu_.clock_peripheral_access(address, write); });
     memory_.fill_ram(config.ram_fill);
-    memory_.attach(Gpio::kBase, Gpio::kSize, gpio_);
-    memory_.attach(Rtc::kBase, Rtc::kSize, rtc_);
+    memory_.attach(lpc2148::kGpioBase, lpc2148::kApbBlockSize, gpio_);
+    memory_.attach(lpc2148::kRtcBase, lpc2148::kApbBlockSize, rtc_);
     rtc_.set_time(config.rtc_time);
     rtc_.set_ccr(config.rtc_ccr);
     display_.set_fosc(config.display_fosc_hz);

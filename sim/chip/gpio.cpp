@@ -1,5 +1,7 @@
 #include "gpio.h"
 
+#include "lpc2148_map.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -7,15 +9,12 @@ namespace sim {
 
 namespace {
 
-// Each port's registers, as offsets inside its 0x10-byte window.
-enum GpioRegister : std::uint32_t {
-    IOPIN = 0x0,   // pin levels; a write loads the output latch
-    IOSET = 0x4,   // write: 1 bits set latch bits; read: the latch
-    IODIR = 0x8,   // 1: output
-    IOCLR = 0xC,   // write only: 1 bits clear latch bits
-};
-
-constexpr std::uint32_t kPortStride = 0x10;
+// Each port's registers, as offsets inside its window.
+constexpr std::uint32_t IOPIN = lpc2148::IO0PIN - lpc2148::kGpioBase;   // pin levels; a write loads the output latch
+constexpr std::uint32_t IOSET = lpc2148::IO0SET - lpc2148::kGpioBase;   // write: 1 bits set latch bits; read: the latch
+constexpr std::uint32_t IODIR = lpc2148::IO0DIR - lpc2148::kGpioBase;   // 1: output
+constexpr std::uint32_t IOCLR = lpc2148::IO0CLR - lpc2148::kGpioBase;   // write only: 1 bits clear latch bits
+constexpr std::uint32_t kPortStride = lpc2148::kGpioPortStride;
 
 void check_pin(int port, int pin)
 {

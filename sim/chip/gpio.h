@@ -18,8 +18,6 @@ namespace sim {
 
 class Gpio : public BusDevice {
 public:
-    static constexpr std::uint32_t kBase = 0xE0028000;
-    static constexpr std::uint32_t kSize = 0x4000;
     static constexpr int kPorts = 2;
     static constexpr int kPinsPerPort = 32;
 

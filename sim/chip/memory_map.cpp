@@ -8,15 +8,6 @@
 #include <string>
 
 namespace sim {
-namespace {
-
-bool in_peripheral_space(std::uint64_t address, std::uint64_t length)
-{
-    return lpc2148::within(lpc2148::kApbBase, lpc2148::kApbSize, address, length) ||
-           lpc2148::within(lpc2148::kAhbBase, lpc2148::kAhbSize, address, length);
-}
-
-} // namespace
 
 MemoryMap::MemoryMap(UnicornEngine& engine, TimeBase& time, BusTrace& trace)
     : engine_(engine), time_(time), trace_(trace), apb_{this, lpc2148::kApbBase},
@@ -40,7 +31,7 @@ MemoryMap::MemoryMap(UnicornEngine& engine, TimeBase& time, BusTrace& trace)
 
 void MemoryMap::attach(std::uint32_t base, std::uint32_t size, BusDevice& device)
 {
-    if (size == 0 || !in_peripheral_space(base, size))
+    if (size == 0 || !lpc2148::in_peripheral_space(base, size))
         throw std::invalid_argument(device.name() + " at " + hex(base) +
                                     " is not inside peripheral space");
     for (const Window& w : windows_) {

@@ -25,8 +25,6 @@ namespace sim {
 
 class Rtc : public BusDevice {
 public:
-    static constexpr std::uint32_t kBase = 0xE0024000;
-    static constexpr std::uint32_t kSize = 0x4000;
     static constexpr std::uint32_t kOscillatorHz = 32768;
 
     // CCR bits.

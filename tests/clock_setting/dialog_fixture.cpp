@@ -1,5 +1,7 @@
 #include "clock_setting/dialog_fixture.h"
 
+#include "lpc2148_map.h"
+
 namespace clock_setting_test {
 
 namespace {
@@ -18,9 +20,9 @@ struct FieldFacts {
 };
 
 constexpr FieldFacts kFields[] = {
-    {Field::Hours, "HOUR", 0xE0024028, "Hora:", 23},
-    {Field::Minutes, "MIN", 0xE0024024, "Min.:", 59},
-    {Field::Seconds, "SEC", 0xE0024020, "Seg.:", 59},
+    {Field::Hours, "HOUR", sim::lpc2148::HOUR, "Hora:", 23},
+    {Field::Minutes, "MIN", sim::lpc2148::MIN, "Min.:", 59},
+    {Field::Seconds, "SEC", sim::lpc2148::SEC, "Seg.:", 59},
 };
 
 const FieldFacts& facts(Field f)

@@ -1,6 +1,5 @@
 #include "display_driver/driver_test.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace display_driver_test {
@@ -24,18 +23,6 @@ const char* wait_name(Wait w)
     return "?";
 }
 
-std::string register_name(std::uint32_t address)
-{
-    switch (address) {
-    case kIo1Set: return "IO1SET";
-    case kIo1Dir: return "IO1DIR";
-    case kIo1Clr: return "IO1CLR";
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", address);
-    return hex;
-}
-
 const sim::Board::DisplayWire& wire(Line line)
 {
     for (const auto& w : sim::Board::kDisplayWiring)
@@ -50,7 +37,7 @@ int pin(Line line) { return wire(line).pin; }
 
 Step drive(Line line, bool level, Wait then)
 {
-    return {level ? kIo1Set : kIo1Clr, 1u << pin(line), then};
+    return {level ? IO1SET : IO1CLR, 1u << pin(line), then};
 }
 
 std::vector<Step> byte_steps(std::uint8_t n)
@@ -95,7 +82,7 @@ void DriverTest::expect_steps(const CallRecord& call, const std::vector<Step>& w
         const sim::BusAccess& got = call.accesses[i];
         SCOPED_TRACE("access " + std::to_string(i) + ": " + sim::describe(got));
         EXPECT_TRUE(got.write && got.width == 32) << "a 32-bit write";
-        EXPECT_EQ(register_name(got.address), register_name(want[i].address));
+        EXPECT_EQ(sim::lpc2148::register_name(got.address), sim::lpc2148::register_name(want[i].address));
         EXPECT_EQ(got.value, want[i].value);
 
         Cycles next = i + 1 < want.size() ? call.accesses[i + 1].cycle : call.end;

@@ -3,6 +3,7 @@
 // driver's own busy waits.
 #pragma once
 
+#include "lpc2148_map.h"
 #include "support/firmware_test.h"
 
 #include <cstdint>
@@ -15,9 +16,9 @@ namespace display_driver_test {
 using firmware_test::Cycles;
 using Line = sim::Hd44780::Line;
 
-inline constexpr std::uint32_t kIo1Set = sim::Gpio::kBase + 0x14;
-inline constexpr std::uint32_t kIo1Dir = sim::Gpio::kBase + 0x18;
-inline constexpr std::uint32_t kIo1Clr = sim::Gpio::kBase + 0x1C;
+using sim::lpc2148::IO1CLR;
+using sim::lpc2148::IO1DIR;
+using sim::lpc2148::IO1SET;
 
 // The port-1 pin of a display line, from the board's wiring.
 int pin(Line line);

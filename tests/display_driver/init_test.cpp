@@ -53,8 +53,8 @@ TEST_F(Init, WritesTheInitialisationSequenceWithItsWaits)
     ASSERT_GE(initialised.accesses.size(), 2u);
     const sim::BusAccess& read_dir = initialised.accesses[0];
     const sim::BusAccess& write_dir = initialised.accesses[1];
-    EXPECT_TRUE(!read_dir.write && read_dir.address == kIo1Dir && read_dir.width == 32) << sim::describe(read_dir);
-    EXPECT_TRUE(write_dir.write && write_dir.address == kIo1Dir && write_dir.width == 32) << sim::describe(write_dir);
+    EXPECT_TRUE(!read_dir.write && read_dir.address == IO1DIR && read_dir.width == 32) << sim::describe(read_dir);
+    EXPECT_TRUE(write_dir.write && write_dir.address == IO1DIR && write_dir.width == 32) << sim::describe(write_dir);
     EXPECT_EQ(write_dir.value, read_dir.value | 0x007F0000) << "P1.16-P1.22 made outputs, the rest as they were";
 
     CallRecord pins = initialised;

@@ -1,6 +1,7 @@
 // The GPIO block's registers as the firmware sees them, and its pins as the
 // board's parts see them.
 #include "gpio.h"
+#include "lpc2148_map.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,12 @@
 namespace {
 
 using sim::Gpio;
+using namespace sim::lpc2148;
 
-constexpr std::uint32_t PIN = 0x0, SET = 0x4, DIR = 0x8, CLR = 0xC;
-constexpr std::uint32_t kPort1 = 0x10;
+// Port 0's registers by their offsets in the block; port 1's are kPort1 higher.
+constexpr std::uint32_t PIN = IO0PIN - kGpioBase, SET = IO0SET - kGpioBase, DIR = IO0DIR - kGpioBase,
+                        CLR = IO0CLR - kGpioBase;
+constexpr std::uint32_t kPort1 = kGpioPortStride;
 
 class GpioTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The RTC's counters on the virtual clock: when they run, how they carry, and
 // what the firmware's register accesses do to them.
+#include "lpc2148_map.h"
 #include "rtc.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,14 @@ namespace {
 using sim::Cycles;
 using sim::Rtc;
 
-constexpr std::uint32_t ILR = 0x00, CCR = 0x08, CTIME0 = 0x14, SEC = 0x20, MIN = 0x24, HOUR = 0x28,
-                        DOM = 0x2C, YEAR = 0x3C, ALSEC = 0x60, PREINT = 0x80, PREFRAC = 0x84;
+// The registers by their offsets in the block, as the model sees them.
+constexpr std::uint32_t offset(std::uint32_t address) { return address - sim::lpc2148::kRtcBase; }
+constexpr std::uint32_t ILR = offset(sim::lpc2148::ILR), CCR = offset(sim::lpc2148::CCR),
+                        CTIME0 = offset(sim::lpc2148::CTIME0), SEC = offset(sim::lpc2148::SEC),
+                        MIN = offset(sim::lpc2148::MIN), HOUR = offset(sim::lpc2148::HOUR),
+                        DOM = offset(sim::lpc2148::DOM), YEAR = offset(sim::lpc2148::YEAR),
+                        ALSEC = offset(sim::lpc2148::ALSEC), PREINT = offset(sim::lpc2148::PREINT),
+                        PREFRAC = offset(sim::lpc2148::PREFRAC);
 constexpr std::uint32_t kRunning = Rtc::kClkEn | Rtc::kClkSrc;   // 0x11
 constexpr std::uint32_t kTicksPerSecond = Rtc::kOscillatorHz;
 
