@@ -1,5 +1,5 @@
 // What a run found beyond what the display showed: the display module's
-// timing violations and accesses to registers the chip does not have.
+// timing violations and the unexpected bus accesses.
 #pragma once
 
 #include "board.h"
@@ -14,7 +14,9 @@ namespace sim::app {
 std::string timing_summary(Board& board);
 
 // The display's full timing report and the unexpected bus accesses, each
-// line marked with where it comes from.
+// line marked with where it comes from. The accesses are counted by kind and
+// register, one line each: "bus: 3 reads of write-only IO0CLR (0xE002800C),
+// first at 12.500000 ms (cycle 150000)".
 void print_run_report(Board& board, std::ostream& out);
 
 } // namespace sim::app

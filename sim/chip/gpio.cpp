@@ -24,33 +24,34 @@ void check_pin(int port, int pin)
 
 } // namespace
 
-bool Gpio::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
+AccessFault Gpio::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
 {
     value = 0;
-    const std::uint32_t port = offset / kPortStride;
-    if (width != 32 || port >= kPorts)
-        return false;
-    const Port& p = ports_[port];
+    const auto* reg = lpc2148::find_register(lpc2148::kGpioRegisters, lpc2148::kGpioBase + offset);
+    if (AccessFault fault = check_access(reg, width, false); fault != AccessFault::None)
+        return fault;
+    const Port& p = ports_[offset / kPortStride];
     switch (offset % kPortStride) {
-    case IOPIN: value = p.levels(); return true;
-    case IOSET: value = p.latch; return true;
-    case IODIR: value = p.dir; return true;
-    default: return false;   // IOCLR is write-only; other offsets are not registers
+    case IOPIN: value = p.levels(); break;
+    case IOSET: value = p.latch; break;
+    case IODIR: value = p.dir; break;
     }
+    return AccessFault::None;
 }
 
-bool Gpio::write(std::uint32_t offset, unsigned width, std::uint32_t value)
+AccessFault Gpio::write(std::uint32_t offset, unsigned width, std::uint32_t value)
 {
-    const std::uint32_t port = offset / kPortStride;
-    if (width != 32 || port >= kPorts)
-        return false;
+    const auto* reg = lpc2148::find_register(lpc2148::kGpioRegisters, lpc2148::kGpioBase + offset);
+    if (AccessFault fault = check_access(reg, width, true); fault != AccessFault::None)
+        return fault;
+    const int port = int(offset / kPortStride);
     switch (offset % kPortStride) {
-    case IOPIN: update(port, [value](Port& p) { p.latch = value; }); return true;
-    case IOSET: update(port, [value](Port& p) { p.latch |= value; }); return true;
-    case IODIR: update(port, [value](Port& p) { p.dir = value; }); return true;
-    case IOCLR: update(port, [value](Port& p) { p.latch &= ~value; }); return true;
-    default: return false;
+    case IOPIN: update(port, [value](Port& p) { p.latch = value; }); break;
+    case IOSET: update(port, [value](Port& p) { p.latch |= value; }); break;
+    case IODIR: update(port, [value](Port& p) { p.dir = value; }); break;
+    case IOCLR: update(port, [value](Port& p) { p.latch &= ~value; }); break;
     }
+    return AccessFault::None;
 }
 
 bool Gpio::pin_level(int port, int pin) const

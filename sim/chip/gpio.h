@@ -24,8 +24,8 @@ public:
     using PinListener = std::function<void(bool level)>;
 
     std::string name() const override { return "GPIO"; }
-    bool read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
-    bool write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
+    AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
+    AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
 
     // The level the pin carries: the output latch when the pin is an output,
     // otherwise what the board's circuit drives onto it.

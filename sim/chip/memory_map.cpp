@@ -8,6 +8,15 @@
 #include <string>
 
 namespace sim {
+namespace {
+
+// Where no model is attached: a block of the chip left out, or nothing.
+AccessFault unanswered(std::uint32_t address)
+{
+    return lpc2148::find_block(address) ? AccessFault::NotModelled : AccessFault::NoPeripheral;
+}
+
+} // namespace
 
 MemoryMap::MemoryMap(UnicornEngine& engine, TimeBase& time, BusTrace& trace)
     : engine_(engine), time_(time), trace_(trace), apb_{this, lpc2148::kApbBase},
@@ -74,10 +83,12 @@ std::uint32_t MemoryMap::peripheral_read(std::uint32_t address, unsigned bytes)
 {
     if (clock_)
         clock_(address, false);
-    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), false, 0, false};
+    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), false, 0, AccessFault::None};
     // An unmodelled peripheral reads as 0, as an undriven APB does.
     if (Window* w = window_at(address))
-        access.expected = w->device->read(address - w->base, access.width, access.value);
+        access.fault = w->device->read(address - w->base, access.width, access.value);
+    else
+        access.fault = unanswered(address);
     trace_.record(access);
     return access.value;
 }
@@ -86,9 +97,11 @@ void MemoryMap::peripheral_write(std::uint32_t address, unsigned bytes, std::uin
 {
     if (clock_)
         clock_(address, true);
-    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), true, value, false};
+    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), true, value, AccessFault::None};
     if (Window* w = window_at(address))
-        access.expected = w->device->write(address - w->base, access.width, value);
+        access.fault = w->device->write(address - w->base, access.width, value);
+    else
+        access.fault = unanswered(address);
     trace_.record(access);
 }
 

@@ -86,32 +86,36 @@ void Rtc::sync()
     anchor_ticks_ = oscillator_ticks(time_.now());
 }
 
-bool Rtc::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
+AccessFault Rtc::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
 {
     value = 0;
-    if (width != 8 && width != 32)
-        return false;
+    const std::uint32_t address = lpc2148::kRtcBase + offset;
+    if (AccessFault fault = check_access(lpc2148::find_register(lpc2148::kRtcRegisters, address), width, false);
+        fault != AccessFault::None)
+        return fault;
     const Counters c = now_state();
-    switch (lpc2148::kRtcBase + offset) {
-    case CCR: value = ccr_; return true;
-    case SEC: value = c.sec; return true;
-    case MIN: value = c.min; return true;
-    case HOUR: value = c.hour; return true;
-    default: return false;   // not modelled (see rtc.h) or not a register
+    switch (address) {
+    case CCR: value = ccr_; break;
+    case SEC: value = c.sec; break;
+    case MIN: value = c.min; break;
+    case HOUR: value = c.hour; break;
     }
+    return AccessFault::None;
 }
 
-bool Rtc::write(std::uint32_t offset, unsigned width, std::uint32_t value)
+AccessFault Rtc::write(std::uint32_t offset, unsigned width, std::uint32_t value)
 {
-    if (width != 8 && width != 32)
-        return false;
-    switch (lpc2148::kRtcBase + offset) {
-    case CCR: return write_ccr(value);
-    case SEC: sync(); anchor_.sec = value & kSecMask; return true;
-    case MIN: sync(); anchor_.min = value & kMinMask; return true;
-    case HOUR: sync(); anchor_.hour = value & kHourMask; return true;
-    default: return false;
+    const std::uint32_t address = lpc2148::kRtcBase + offset;
+    if (AccessFault fault = check_access(lpc2148::find_register(lpc2148::kRtcRegisters, address), width, true);
+        fault != AccessFault::None)
+        return fault;
+    switch (address) {
+    case CCR: return write_ccr(value) ? AccessFault::None : AccessFault::ReservedBits;
+    case SEC: sync(); anchor_.sec = value & kSecMask; break;
+    case MIN: sync(); anchor_.min = value & kMinMask; break;
+    case HOUR: sync(); anchor_.hour = value & kHourMask; break;
     }
+    return AccessFault::None;
 }
 
 bool Rtc::write_ccr(std::uint32_t value)

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(RegisterUse, OnlyTheElevenRegistersAtTheirWidthsAndInTheirDirections)
 {
-    EXPECT_TRUE(board().trace().unexpected().empty())
-        << "first: " << sim::describe(board().trace().unexpected().front());
+    EXPECT_TRUE(board().trace().faults().empty())
+        << "first: " << sim::describe(board().trace().faults().front().first);
 
     std::set<Use> allowed;
     for (const UsedRegister& r : kRegisters) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+using sim::AccessFault;
 using sim::Gpio;
 using namespace sim::lpc2148;
 
@@ -22,10 +23,10 @@ protected:
     std::uint32_t reg(std::uint32_t offset)
     {
         std::uint32_t v = 0;
-        EXPECT_TRUE(gpio.read(offset, 32, v)) << "offset 0x" << std::hex << offset;
+        EXPECT_EQ(gpio.read(offset, 32, v), AccessFault::None) << "offset 0x" << std::hex << offset;
         return v;
     }
-    void set_reg(std::uint32_t offset, std::uint32_t v) { EXPECT_TRUE(gpio.write(offset, 32, v)); }
+    void set_reg(std::uint32_t offset, std::uint32_t v) { EXPECT_EQ(gpio.write(offset, 32, v), AccessFault::None); }
 
     Gpio gpio;
 };
@@ -90,38 +91,47 @@ TEST_F(GpioTest, PinReadsTheLatchOnOutputsAndTheExternalLevelOnInputs)
 }
 
 struct BadAccess {
+    const char* name;
     std::uint32_t offset;
     unsigned width;
+    AccessFault read_fault, write_fault;
 };
 
 class GpioBadAccessTest : public GpioTest, public ::testing::WithParamInterface<BadAccess> {};
 
-TEST_P(GpioBadAccessTest, IsAnsweredFalseAndHasNoEffect)
+TEST_P(GpioBadAccessTest, IsAnsweredWithItsFaultAndHasNoEffect)
 {
     const BadAccess& a = GetParam();
     set_reg(DIR, 0xFFFFFFFF);
     set_reg(PIN, 0x0000FFFF);
     set_reg(kPort1 + DIR, 0x0F0F0F0F);
     std::uint32_t v = 0xDEAD;
-    EXPECT_FALSE(gpio.read(a.offset, a.width, v));
-    EXPECT_FALSE(gpio.write(a.offset, a.width, 0xFFFF0000));
+    EXPECT_EQ(gpio.read(a.offset, a.width, v), a.read_fault);
+    EXPECT_EQ(v, 0u) << "a refused read floats to 0";
+    EXPECT_EQ(gpio.write(a.offset, a.width, 0xFFFF0000), a.write_fault);
     EXPECT_EQ(reg(DIR), 0xFFFFFFFFu);
     EXPECT_EQ(reg(SET), 0x0000FFFFu);
     EXPECT_EQ(reg(kPort1 + DIR), 0x0F0F0F0Fu);
     EXPECT_EQ(reg(kPort1 + SET), 0u);
 }
 
+constexpr AccessFault kWrongWidth = AccessFault::WrongWidth, kNoRegister = AccessFault::NoRegister;
+
 INSTANTIATE_TEST_SUITE_P(Accesses, GpioBadAccessTest, ::testing::Values(
-    BadAccess{PIN, 8}, BadAccess{SET, 16}, BadAccess{DIR, 8}, BadAccess{kPort1 + CLR, 16},
-    BadAccess{0x20, 32},       // beyond port 1
-    BadAccess{0x3FFC, 32},     // end of the block
-    BadAccess{0x2, 32}));      // not a register boundary
+    BadAccess{"IO0PIN_byte", PIN, 8, kWrongWidth, kWrongWidth},
+    BadAccess{"IO0SET_halfword", SET, 16, kWrongWidth, kWrongWidth},
+    BadAccess{"IO0DIR_byte", DIR, 8, kWrongWidth, kWrongWidth},
+    BadAccess{"IO1CLR_halfword", kPort1 + CLR, 16, AccessFault::ReadOfWriteOnly, kWrongWidth},
+    BadAccess{"beyond_port_1", 0x20, 32, kNoRegister, kNoRegister},
+    BadAccess{"end_of_the_block", 0x3FFC, 32, kNoRegister, kNoRegister},
+    BadAccess{"between_registers", 0x2, 32, kNoRegister, kNoRegister}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GpioTest, ClrIsWriteOnly)
 {
     std::uint32_t v = 0;
-    EXPECT_FALSE(gpio.read(CLR, 32, v));
-    EXPECT_FALSE(gpio.read(kPort1 + CLR, 32, v));
+    EXPECT_EQ(gpio.read(CLR, 32, v), AccessFault::ReadOfWriteOnly);
+    EXPECT_EQ(gpio.read(kPort1 + CLR, 32, v), AccessFault::ReadOfWriteOnly);
 }
 
 // A pin listener that records the levels it was told about.

@@ -82,7 +82,7 @@ void BoardInvariants::on_ram_write(std::uint32_t address, int size)
 void BoardInvariants::on_access(const sim::BusAccess& a)
 {
     auto reg = kRegisters.find(a.address);
-    if (!a.expected || reg == kRegisters.end() || reg->second != a.width)
+    if (!a.expected() || reg == kRegisters.end() || reg->second != a.width)
         return fault("register access " + sim::describe(a));
     // The firmware reads the buttons and the clock only between display
     // transfers, with the screen it means to show complete.
