@@ -16,7 +16,7 @@ DisplayFrames::DisplayFrames(Board& board, Listener on_frame)
     : board_(board), on_frame_(std::move(on_frame)), changed_at_(board.time().now())
 {
     last_ = current();
-    board_.display().on_change([this] { changed(); });
+    display_change_ = board_.display().on_change([this] { changed(); });
 }
 
 DisplayFrames::~DisplayFrames()

@@ -70,7 +70,7 @@ void Recorders::attach(Board& board)
     if (trace_) {
         *trace_ << "# peripheral accesses: @cycle (CCLK " << board.time().hz()
                 << " Hz), R or W and width in bits, address, value\n";
-        board.trace().add_listener([out = trace_.get()](const BusAccess& a) { *out << describe(a) << '\n'; });
+        trace_lines_ = board.trace().on_access([out = trace_.get()](const BusAccess& a) { *out << describe(a) << '\n'; });
     }
 }
 

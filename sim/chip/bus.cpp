@@ -112,8 +112,7 @@ void BusTrace::record(const BusAccess& a)
             faults_.push_back({a, 0});
         ++faults_[at->second].count;
     }
-    for (auto& l : listeners_)
-        l(a);
+    listeners_.notify(a);
 }
 
 } // namespace sim

@@ -2,11 +2,11 @@
 // memory map, and the record of every access the CPU made to peripheral space.
 #pragma once
 
+#include "listeners.h"
 #include "lpc2148_map.h"
 #include "time_base.h"
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -82,7 +82,7 @@ struct FaultTally {
 // run.
 class BusTrace {
 public:
-    using Listener = std::function<void(const BusAccess&)>;
+    using Listener = Listeners<const BusAccess&>::Listener;
 
     void record(const BusAccess& a);
     void set_recording(bool on) { recording_ = on; }
@@ -90,14 +90,15 @@ public:
     // In the order each first happened.
     const std::vector<FaultTally>& faults() const { return faults_; }
     void clear() { accesses_.clear(); }
-    void add_listener(Listener l) { listeners_.push_back(std::move(l)); }
+    // Told of every access as it is recorded, while the subscription lives.
+    [[nodiscard]] Subscription on_access(Listener l) { return listeners_.add(std::move(l)); }
 
 private:
     bool recording_ = true;
     std::vector<BusAccess> accesses_;
     std::vector<FaultTally> faults_;
     std::map<std::uint64_t, std::size_t> fault_index_;   // by kind, direction, width and address
-    std::vector<Listener> listeners_;
+    Listeners<const BusAccess&> listeners_;
 };
 
 } // namespace sim

@@ -100,8 +100,7 @@ void Hd44780::execute(bool rs, std::uint8_t byte)
     else
         execute_instruction(byte);
     if (appearance() != before)
-        for (auto& listener : listeners_)
-            listener();
+        listeners_.notify();
 }
 
 void Hd44780::execute_instruction(std::uint8_t byte)

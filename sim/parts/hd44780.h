@@ -12,6 +12,7 @@
 // the cursor blink phase, the 5x10 font (F is kept but rendering is 5x8).
 #pragma once
 
+#include "listeners.h"
 #include "time_base.h"
 
 #include <array>
@@ -114,8 +115,9 @@ public:
     void clear_transfers() { transfers_.clear(); }
 
     // Fired when what a person sees changes: a visible cell, a glyph shown on
-    // it, display on/off, the display shift or the number of lines.
-    void on_change(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // it, display on/off, the display shift or the number of lines; while
+    // the subscription lives.
+    [[nodiscard]] Subscription on_change(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
 
 private:
     static constexpr int kLines = 7;
@@ -186,7 +188,7 @@ private:
     std::vector<Violation> violations_;
     bool recording_ = true;
     std::vector<Transfer> transfers_;
-    std::vector<std::function<void()>> listeners_;
+    Listeners<> listeners_;
 };
 
 } // namespace sim

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         board().trace().set_recording(false);
-        board().trace().add_listener([this](const sim::BusAccess& a) { note(a); });
+        const sim::Subscription tally = board().trace().on_access([this](const sim::BusAccess& a) { note(a); });
         tour_every_screen();
     }
 

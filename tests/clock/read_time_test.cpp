@@ -43,7 +43,7 @@ TEST_P(ReadTime, ReturnsATimeTheClockHeld)
     rtc.set_time(c.held);
     rtc.set_subsecond(0);   // a whole second before the clock ticks by itself
     bool ticked = false;
-    board().trace().add_listener([&](const sim::BusAccess& a) {
+    const sim::Subscription tick = board().trace().on_access([&](const sim::BusAccess& a) {
         if (!ticked && !a.write && a.address == c.tick_after) {
             ticked = true;
             rtc.step_second();

@@ -94,7 +94,7 @@ TEST_F(Ddram, AddressBetweenTheLinesIsReportedAndItsDataDropped)
 TEST_F(Ddram, OnChangeFiresOnlyForWhatAPersonSees)
 {
     int changes = 0;
-    b.lcd.on_change([&] { ++changes; });
+    const sim::Subscription counting = b.lcd.on_change([&] { ++changes; });
     b.data('A');
     EXPECT_EQ(changes, 1);
     b.command(0x80 | 0x20);   // a cell outside the window

@@ -46,8 +46,8 @@ BoardInvariants::BoardInvariants(sim::Board& board, const sim::ElfImage& image, 
 {
     board.trace().set_recording(false);
     board.display().set_recording(false);
-    board.trace().add_listener([this](const sim::BusAccess& a) { on_access(a); });
-    board.display().on_change([this] { screen_changed_ = true; });
+    access_watch_ = board.trace().on_access([this](const sim::BusAccess& a) { on_access(a); });
+    screen_watch_ = board.display().on_change([this] { screen_changed_ = true; });
     board.cpu().add_exception_listener([this](const sim::ExceptionTaken& e) {
         fault(sim::to_string(e.kind) + " taken from " + hex(e.from));
     });
