@@ -27,22 +27,23 @@ Board::Board(const BoardConfig& config)
       cpu_(engine_, time_),
       rtc_(time_),
       display_(time_),
-      inc_("INC", gpio_, kButtonPort, button_pin(ButtonId::Inc), time_),
-      dec_("DEC", gpio_, kButtonPort, button_pin(ButtonId::Dec), time_),
-      select_("select", gpio_, kButtonPort, button_pin(ButtonId::Select), time_),
-      heartbeat_(gpio_, kHeartbeatPort, kHeartbeatPin, time_)
+      inc_("INC", gpio_.pin(kButtonPort, button_pin(ButtonId::Inc)), time_),
+      dec_("DEC", gpio_.pin(kButtonPort, button_pin(ButtonId::Dec)), time_),
+      select_("select", gpio_.pin(kButtonPort, button_pin(ButtonId::Select)), time_),
+      heartbeat_(gpio_.pin(kHeartbeatPort, kHeartbeatPin), time_)
 {
     memory_.set_access_clock(
         [this](std::uint32_t address, bool write) { cpu_.clock_peripheral_access(address, write); });
     memory_.fill_ram(config.ram_fill);
-    memory_.attach(lpc2148::kGpioBase, lpc2148::kApbBlockSize, gpio_);
+    memory_.attach(lpc2148::kGpioBase, lpc2148::kApbBlockSize, gpio_registers_);
     memory_.attach(lpc2148::kRtcBase, lpc2148::kApbBlockSize, rtc_);
     rtc_.set_time(config.rtc_time);
     rtc_.set_ccr(config.rtc_ccr);
     display_.set_fosc(config.display_fosc_hz);
-    for (const DisplayWire& wire : kDisplayWiring) {
-        Hd44780::Line line = wire.line;
-        gpio_.on_pin_change(kDisplayPort, wire.pin, [this, line](bool level) { display_.set_line(line, level); });
+    for (std::size_t i = 0; i < display_wires_.size(); ++i) {
+        Hd44780::Line line = kDisplayWiring[i].line;
+        display_wires_[i] = gpio_.pin(kDisplayPort, kDisplayWiring[i].pin).on_change(
+            [this, line](bool level) { display_.set_line(line, level); });
     }
     cpu_.set_loop_skipping(config.skip_counted_loops);
     cpu_.reset();

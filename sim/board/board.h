@@ -10,6 +10,7 @@
 #include "cpu.h"
 #include "elf_loader.h"
 #include "gpio.h"
+#include "legacy_gpio.h"
 #include "hd44780.h"
 #include "memory_map.h"
 #include "pin_probe.h"
@@ -17,6 +18,7 @@
 #include "time_base.h"
 #include "unicorn_engine.h"
 
+#include <array>
 #include <cstdint>
 
 namespace sim {
@@ -75,8 +77,10 @@ private:
     MemoryMap memory_;
     Cpu cpu_;
     Gpio gpio_;
+    LegacyGpio gpio_registers_{gpio_};
     Rtc rtc_;
     Hd44780 display_;
+    std::array<Subscription, 7> display_wires_;
     Button inc_, dec_, select_;
     PinProbe heartbeat_;
 };

@@ -60,7 +60,7 @@ protected:
     // Places a zero-terminated text in free RAM and returns its address.
     std::uint32_t put_text(const std::string& text);
 
-    bool level(Line line) { return board().gpio().pin_level(sim::Board::kDisplayPort, pin(line)); }
+    bool level(Line line) { return board().gpio().pin(sim::Board::kDisplayPort, pin(line)).level(); }
 
 private:
     std::map<Wait, Cycles> measured_;

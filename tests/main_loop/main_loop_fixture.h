@@ -131,16 +131,15 @@ protected:
 private:
     void watch_heartbeat()
     {
-        if (watching_)
+        if (heartbeat_watch_.active())
             return;
-        watching_ = true;
-        board().gpio().on_pin_change(sim::Board::kHeartbeatPort, sim::Board::kHeartbeatPin, [this](bool level) {
+        heartbeat_watch_ = board().gpio().pin(sim::Board::kHeartbeatPort, sim::Board::kHeartbeatPin).on_change([this](bool level) {
             if (level && stop_at_rise_)
                 board().cpu().request_stop();
         });
     }
 
-    bool watching_ = false;
+    sim::Subscription heartbeat_watch_;
     bool stop_at_rise_ = false;
 };
 

@@ -13,8 +13,8 @@ class ButtonTest : public PinsTest {
 protected:
     bool reads_low(int pin) { return !(io0pin() & (1u << pin)); }
 
-    Button inc{"INC", gpio, 0, kInc, time};
-    Button dec{"DEC", gpio, 0, kDec, time};
+    Button inc{"INC", gpio.pin(0, kInc), time};
+    Button dec{"DEC", gpio.pin(0, kDec), time};
 };
 
 TEST_F(ButtonTest, PullUpHoldsTheReleasedPinHighAndAPressPullsItLow)
@@ -78,7 +78,7 @@ TEST_F(ButtonTest, ANewPressOrReleaseCancelsTheScheduledRelease)
 TEST_F(ButtonTest, AButtonGoneTakesItsScheduledReleaseWithIt)
 {
     {
-        Button select{"SELECT", gpio, 0, kSelect, time};
+        Button select{"SELECT", gpio.pin(0, kSelect), time};
         select.tap(10);
     }
     EXPECT_EQ(time.next_event(), sim::kNever);
