@@ -6,9 +6,9 @@ namespace sim {
 
 // D7 is on the lowest pin: the data lines run in reverse order on the port.
 const Board::DisplayWire Board::kDisplayWiring[7] = {
-    {16, Hd44780::Line::DB7, "D7"}, {17, Hd44780::Line::DB6, "D6"}, {18, Hd44780::Line::DB5, "D5"},
-    {19, Hd44780::Line::DB4, "D4"}, {20, Hd44780::Line::E, "E"},    {21, Hd44780::Line::RW, "RW"},
-    {22, Hd44780::Line::RS, "RS"},
+    {16, Hd44780::Signal::DB7, "D7"}, {17, Hd44780::Signal::DB6, "D6"}, {18, Hd44780::Signal::DB5, "D5"},
+    {19, Hd44780::Signal::DB4, "D4"}, {20, Hd44780::Signal::E, "E"},    {21, Hd44780::Signal::RW, "RW"},
+    {22, Hd44780::Signal::RS, "RS"},
 };
 
 int Board::button_pin(ButtonId id)
@@ -41,9 +41,9 @@ Board::Board(const BoardConfig& config)
     rtc_.set_ccr(config.rtc_ccr);
     display_.set_fosc(config.display_fosc_hz);
     for (std::size_t i = 0; i < display_wires_.size(); ++i) {
-        Hd44780::Line line = kDisplayWiring[i].line;
+        Hd44780::Signal line = kDisplayWiring[i].line;
         display_wires_[i] = gpio_.pin(kDisplayPort, kDisplayWiring[i].pin).on_change(
-            [this, line](bool level) { display_.set_line(line, level); });
+            [this, line](bool level) { display_.set_signal(line, level); });
     }
     cpu_.set_loop_skipping(config.skip_counted_loops);
     cpu_.reset();

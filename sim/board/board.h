@@ -64,7 +64,7 @@ public:
     static constexpr int kDisplayPort = 1;
     struct DisplayWire {
         int pin;
-        Hd44780::Line line;
+        Hd44780::Signal line;
         const char* name;
     };
     static const DisplayWire kDisplayWiring[7];

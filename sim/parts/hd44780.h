@@ -25,9 +25,9 @@ namespace sim {
 
 class Hd44780 {
 public:
-    enum class Line { RS, RW, E, DB4, DB5, DB6, DB7 };
+    enum class Signal { RS, RW, E, DB4, DB5, DB6, DB7 };
 
-    enum class Kind {
+    enum class ViolationKind {
         WriteWhileBusy,
         WriteDuringPowerOnReset,
         EnablePulseTooShort,       // PWEH
@@ -41,7 +41,7 @@ public:
         FunctionSetChanged,        // N or F changed after the 4-bit function set
         RsChangedBetweenNibbles,
     };
-    static const char* kind_name(Kind k);
+    static const char* kind_name(ViolationKind k);
 
     // A byte the controller took (instruction when rs is false, data when true).
     struct Transfer {
@@ -52,7 +52,7 @@ public:
 
     struct Violation {
         Cycles at = 0;
-        Kind kind{};
+        ViolationKind kind{};
         bool rs = false;
         std::uint8_t value = 0;    // the nibble or byte concerned, where there is one
         Transfer executing;        // WriteWhileBusy: the byte whose execution was still running
@@ -69,8 +69,8 @@ public:
     double fosc() const { return fosc_hz_; }
 
     // Pin side: called whenever a pin changes, at time.now().
-    void set_line(Line line, bool level);
-    bool line(Line l) const { return level_[index(l)]; }
+    void set_signal(Signal s, bool level);
+    bool level(Signal s) const { return level_[index(s)]; }
 
     // State.
     bool busy() const;
@@ -120,19 +120,19 @@ public:
     [[nodiscard]] Subscription on_change(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
 
 private:
-    static constexpr int kLines = 7;
-    static int index(Line l) { return static_cast<int>(l); }
+    static constexpr int kSignals = 7;
+    static int index(Signal l) { return static_cast<int>(l); }
 
     // Pin side and bus protocol.
     void enable_rose();
     void enable_fell();
-    void check_hold(Line changed);
-    void check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind kind, const char* edge_name);
+    void check_hold(Signal changed);
+    void check_setup(Signal l, Cycles edge, std::uint64_t required_ns, ViolationKind kind, const char* edge_name);
     void take_nibble(bool rs, std::uint8_t nibble);
     std::uint8_t data_nibble() const;
-    void report_violation(Kind kind, std::string detail, bool rs, std::uint8_t value);
+    void report_violation(ViolationKind kind, std::string detail, bool rs, std::uint8_t value);
     // With RS and DB7-DB4 as they are on the bus at this moment.
-    void report_bus_violation(Kind kind, std::string detail);
+    void report_bus_violation(ViolationKind kind, std::string detail);
 
     // Instruction set.
     void execute(bool rs, std::uint8_t byte);
@@ -155,8 +155,8 @@ private:
     double fosc_hz_ = kDefaultFoscHz;
     Cycles reset_done_;                 // end of the power-on reset
 
-    std::array<bool, kLines> level_{};
-    std::array<Cycles, kLines> changed_at_;   // kNever: never moved since power-on
+    std::array<bool, kSignals> level_{};
+    std::array<Cycles, kSignals> changed_at_;   // kNever: never moved since power-on
     Cycles e_rose_at_ = kNever;
     Cycles e_fell_at_ = kNever;
     bool last_fall_was_write_ = false;

@@ -86,7 +86,7 @@ TEST_F(Ddram, AddressBetweenTheLinesIsReportedAndItsDataDropped)
 {
     b.command(0xA8);   // 0x28: past the end of line 1
     b.data('q');
-    EXPECT_EQ(b.count(Kind::UndefinedAddress), 2);
+    EXPECT_EQ(b.count(ViolationKind::UndefinedAddress), 2);
     EXPECT_EQ(b.lcd.visible_row(0), std::string(16, ' '));
     EXPECT_EQ(b.lcd.visible_row(1), std::string(16, ' '));
 }

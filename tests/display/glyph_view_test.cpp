@@ -93,7 +93,7 @@ TEST(Reads, ReadCycleIsReportedAndTakesANibbleSlot)
     LcdBench b;
     b.power_up_and_initialise();
     b.read_pulse(false);
-    EXPECT_EQ(b.count(Kind::ReadCycle), 1);
+    EXPECT_EQ(b.count(ViolationKind::ReadCycle), 1);
     EXPECT_TRUE(b.lcd.awaiting_low_nibble());
     b.read_pulse(false);
     EXPECT_FALSE(b.lcd.awaiting_low_nibble());

@@ -23,7 +23,7 @@ const char* wait_name(Wait w)
     return "?";
 }
 
-const sim::Board::DisplayWire& wire(Line line)
+const sim::Board::DisplayWire& wire(Signal line)
 {
     for (const auto& w : sim::Board::kDisplayWiring)
         if (w.line == line)
@@ -33,9 +33,9 @@ const sim::Board::DisplayWire& wire(Line line)
 
 } // namespace
 
-int pin(Line line) { return wire(line).pin; }
+int pin(Signal line) { return wire(line).pin; }
 
-Step drive(Line line, bool level, Wait then)
+Step drive(Signal line, bool level, Wait then)
 {
     return {level ? IO1SET : IO1CLR, 1u << pin(line), then};
 }
@@ -44,16 +44,16 @@ std::vector<Step> byte_steps(std::uint8_t n)
 {
     std::vector<Step> steps;
     auto nibble = [&](std::uint8_t bits) {
-        steps.push_back(drive(Line::E, false));
-        steps.push_back(drive(Line::DB4, bits & 1));
-        steps.push_back(drive(Line::DB5, bits & 2));
-        steps.push_back(drive(Line::DB6, bits & 4));
-        steps.push_back(drive(Line::DB7, bits & 8, Wait::Lcd));
-        steps.push_back(drive(Line::E, true, Wait::Lcd));
+        steps.push_back(drive(Signal::E, false));
+        steps.push_back(drive(Signal::DB4, bits & 1));
+        steps.push_back(drive(Signal::DB5, bits & 2));
+        steps.push_back(drive(Signal::DB6, bits & 4));
+        steps.push_back(drive(Signal::DB7, bits & 8, Wait::Lcd));
+        steps.push_back(drive(Signal::E, true, Wait::Lcd));
     };
     nibble(n >> 4);
     nibble(n & 0xF);
-    steps.push_back(drive(Line::E, false));
+    steps.push_back(drive(Signal::E, false));
     return steps;
 }
 

@@ -25,7 +25,7 @@ constexpr std::size_t kFaultsKept = 20;
 // that ends lcd_init still runs: both its nibbles land while busy.
 bool known_at_power_up(const sim::Hd44780::Violation& v, std::size_t index)
 {
-    using K = sim::Hd44780::Kind;
+    using K = sim::Hd44780::ViolationKind;
     if (v.kind != K::WriteWhileBusy || v.rs)
         return false;
     switch (index) {
