@@ -108,7 +108,7 @@ int run_interactive(Session& session)
     const Cycles end = options.run_for_ns ? time.from_ns(*options.run_for_ns) : kNever;
 
     DisplayFrames frames(board, {});
-    HeartbeatLamp lamp(board.gpio().pin(Board::kHeartbeatPort, Board::kHeartbeatPin), time);
+    HeartbeatLamp lamp(board.pin(wire(HeartbeatProbe{})), time);
     WallPacer pacer(time.hz(), kMaxLag);
     Panel panel;
     panel.title = title(options, time);

@@ -61,11 +61,8 @@ void Recorders::attach(Board& board)
 {
     if (vcd_path_) {
         vcd_ = std::make_unique<VcdWriter>(*vcd_path_, board.time());
-        for (ButtonId id : kAllButtons)
-            vcd_->watch_pin(board.gpio().pin(Board::kButtonPort, Board::button_pin(id)), board.button(id).name());
-        vcd_->watch_pin(board.gpio().pin(Board::kHeartbeatPort, Board::kHeartbeatPin), "heartbeat");
-        for (const Board::DisplayWire& wire : Board::kDisplayWiring)
-            vcd_->watch_pin(board.gpio().pin(Board::kDisplayPort, wire.pin), wire.name);
+        for (const Wire& w : kWiring)
+            vcd_->watch_pin(board.pin(w), std::string(w.name));
     }
     if (trace_) {
         *trace_ << "# peripheral accesses: @cycle (CCLK " << board.time().hz()

@@ -1,7 +1,7 @@
 // The board as on its schematic: the LPC2148 (core, flash, RAM, GPIO, RTC)
 // with the character display on P1.16-P1.22, the INC, DEC and select
-// buttons on P0.28-P0.30 and a logic probe on the heartbeat pin P0.31.
-// Parts meet the chip only at its pins.
+// buttons on P0.28-P0.30 and a logic probe on the heartbeat pin P0.31, each
+// wired by the table in wiring.h. Parts meet the chip only at its pins.
 #pragma once
 
 #include "bus.h"
@@ -17,6 +17,7 @@
 #include "rtc.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
+#include "wiring.h"
 
 #include <array>
 #include <cstdint>
@@ -53,24 +54,16 @@ public:
     Gpio& gpio() { return gpio_; }
     Rtc& rtc() { return rtc_; }
     Hd44780& display() { return display_; }
-    Button& button(ButtonId id);
+    Button& button(ButtonId id) { return buttons_[static_cast<std::size_t>(id)]; }
     PinProbe& heartbeat() { return heartbeat_; }
+    // The chip's end of a wire, for probes and waveforms.
+    Pin pin(const Wire& w) { return gpio_.pin(w.port, w.pin); }
     // The emulator itself, for hooks a test adds (a watch on RAM writes).
     UnicornEngine& engine() { return engine_; }
 
-    // The board's wiring, for probes and waveforms.
-    static constexpr int kButtonPort = 0;
-    static constexpr int kHeartbeatPort = 0, kHeartbeatPin = 31;
-    static constexpr int kDisplayPort = 1;
-    struct DisplayWire {
-        int pin;
-        Hd44780::Signal line;
-        const char* name;
-    };
-    static const DisplayWire kDisplayWiring[7];
-    static int button_pin(ButtonId id);
-
 private:
+    Button wired_button(ButtonId id);
+
     TimeBase time_;
     BusTrace trace_;
     UnicornEngine engine_;
@@ -80,8 +73,7 @@ private:
     LegacyGpio gpio_registers_{gpio_};
     Rtc rtc_;
     Hd44780 display_;
-    std::array<Subscription, 7> display_wires_;
-    Button inc_, dec_, select_;
+    std::array<Button, kAllButtons.size()> buttons_;   // in the order of ButtonId
     PinProbe heartbeat_;
 };
 

@@ -13,12 +13,14 @@
 #pragma once
 
 #include "listeners.h"
+#include "pin.h"
 #include "time_base.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -26,6 +28,12 @@ namespace sim {
 class Hd44780 {
 public:
     enum class Signal { RS, RW, E, DB4, DB5, DB6, DB7 };
+    // The datasheet's names, which the board's wiring and waveforms use too.
+    static constexpr std::string_view signal_name(Signal s)
+    {
+        constexpr std::string_view kNames[] = {"RS", "RW", "E", "DB4", "DB5", "DB6", "DB7"};
+        return kNames[static_cast<int>(s)];
+    }
 
     enum class ViolationKind {
         WriteWhileBusy,
@@ -68,7 +76,10 @@ public:
     void set_fosc(double hz) { fosc_hz_ = hz; }
     double fosc() const { return fosc_hz_; }
 
-    // Pin side: called whenever a pin changes, at time.now().
+    // Wires one of the module's signals to a pin of the chip: from now on,
+    // and as long as the module lives, the signal follows the pin's level.
+    void connect(Signal s, const Pin& pin);
+    // Pin side: the signal's level changes, at time.now().
     void set_signal(Signal s, bool level);
     bool level(Signal s) const { return level_[index(s)]; }
 
@@ -189,6 +200,7 @@ private:
     bool recording_ = true;
     std::vector<Transfer> transfers_;
     Listeners<> listeners_;
+    std::array<Subscription, kSignals> wires_;
 };
 
 } // namespace sim

@@ -22,20 +22,6 @@ constexpr Hd44780::Signal kDataSignals[] = {
     Hd44780::Signal::DB4, Hd44780::Signal::DB5, Hd44780::Signal::DB6, Hd44780::Signal::DB7,
 };
 
-const char* signal_name(Hd44780::Signal l)
-{
-    switch (l) {
-    case Hd44780::Signal::RS: return "RS";
-    case Hd44780::Signal::RW: return "R/W";
-    case Hd44780::Signal::E: return "E";
-    case Hd44780::Signal::DB4: return "DB4";
-    case Hd44780::Signal::DB5: return "DB5";
-    case Hd44780::Signal::DB6: return "DB6";
-    case Hd44780::Signal::DB7: return "DB7";
-    }
-    return "?";
-}
-
 bool is_data(Hd44780::Signal l)
 {
     return l == Hd44780::Signal::DB4 || l == Hd44780::Signal::DB5 || l == Hd44780::Signal::DB6 ||
@@ -55,6 +41,12 @@ Hd44780::Hd44780(TimeBase& time)
 {
     changed_at_.fill(kNever);
     ddram_.fill(0x20);
+}
+
+void Hd44780::connect(Signal s, const Pin& pin)
+{
+    set_signal(s, pin.level());
+    wires_[index(s)] = pin.on_change([this, s](bool level) { set_signal(s, level); });
 }
 
 bool Hd44780::busy() const

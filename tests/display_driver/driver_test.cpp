@@ -1,7 +1,5 @@
 #include "display_driver/driver_test.h"
 
-#include <stdexcept>
-
 namespace display_driver_test {
 namespace {
 
@@ -23,17 +21,9 @@ const char* wait_name(Wait w)
     return "?";
 }
 
-const sim::Board::DisplayWire& wire(Signal line)
-{
-    for (const auto& w : sim::Board::kDisplayWiring)
-        if (w.line == line)
-            return w;
-    throw std::logic_error("display line not wired");
-}
-
 } // namespace
 
-int pin(Signal line) { return wire(line).pin; }
+int pin(Signal line) { return sim::wire(line).pin; }
 
 Step drive(Signal line, bool level, Wait then)
 {

@@ -20,7 +20,7 @@ using sim::lpc2148::IO1CLR;
 using sim::lpc2148::IO1DIR;
 using sim::lpc2148::IO1SET;
 
-// The port-1 pin of a display line, from the board's wiring.
+// The port-1 pin of a display signal, from the board's wiring.
 int pin(Signal line);
 
 // The pause a write is followed by: none, or one of the driver's waits.
@@ -60,7 +60,7 @@ protected:
     // Places a zero-terminated text in free RAM and returns its address.
     std::uint32_t put_text(const std::string& text);
 
-    bool level(Signal line) { return board().gpio().pin(sim::Board::kDisplayPort, pin(line)).level(); }
+    bool level(Signal line) { return board().pin(sim::wire(line)).level(); }
 
 private:
     std::map<Wait, Cycles> measured_;

@@ -133,7 +133,7 @@ private:
     {
         if (heartbeat_watch_.active())
             return;
-        heartbeat_watch_ = board().gpio().pin(sim::Board::kHeartbeatPort, sim::Board::kHeartbeatPin).on_change([this](bool level) {
+        heartbeat_watch_ = board().pin(sim::wire(sim::HeartbeatProbe{})).on_change([this](bool level) {
             if (level && stop_at_rise_)
                 board().cpu().request_stop();
         });
