@@ -31,7 +31,7 @@ std::unique_ptr<std::ofstream> create(const std::string& option, const std::file
 
 DotGrid dot_grid(const Hd44780& lcd)
 {
-    DotPicture picture = render_dots(lcd);
+    GlyphsShown picture = glyphs_shown(lcd);
     DotGrid grid{2, 16, {}};
     for (const auto& row : picture)
         grid.cells.insert(grid.cells.end(), row.begin(), row.end());
@@ -79,7 +79,7 @@ void Recorders::finish(Board& board)
         throw InputError("--trace: writing " + trace_path_->string() + " failed");
     if (png_path_) {
         try {
-            write_png(png_path_->string(), render_dots(dot_grid(board.display()), png_scale_));
+            write_png(png_path_->string(), paint_dots(dot_grid(board.display()), png_scale_));
         } catch (const PngError& e) {
             throw InputError(std::string("--png: ") + e.what());
         }

@@ -111,9 +111,6 @@ public:
     // off. The ROM's ASCII 0x20-0x7D as is; codes 0x00-0x07 as "\0".."\7",
     // 0x5C (the yen sign on this ROM) as "\\", every other code as "\xNN".
     std::string text_view() const;
-    // The same as the module draws it, from the A00 ROM's UTF-8 names
-    // (CGRAM codes as circled digits, blank codes as spaces).
-    std::string text_view_utf8() const;
 
     const std::vector<Violation>& violations() const { return violations_; }
     void clear_violations() { violations_.clear(); }

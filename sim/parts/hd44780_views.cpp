@@ -2,8 +2,6 @@
 // the summary of everything the firmware did wrong on its bus.
 #include "hd44780.h"
 
-#include "charrom_a00.h"
-
 #include <cstdio>
 
 namespace sim {
@@ -65,18 +63,6 @@ std::string Hd44780::text_view() const
         }
         for (char c : visible_row(row))
             text += escaped(std::uint8_t(c));
-    }
-    return text;
-}
-
-std::string Hd44780::text_view_utf8() const
-{
-    std::string text;
-    for (int row = 0; row < 2; ++row) {
-        if (row)
-            text += '\n';
-        for (char c : visible_row(row))
-            text += display_on_ ? a00_utf8(std::uint8_t(c)) : " ";
     }
     return text;
 }
