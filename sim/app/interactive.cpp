@@ -128,7 +128,7 @@ int run_interactive(Session& session)
             panel.seconds = time.to_seconds(time.now());
             panel.rtc = board.rtc().time();
             panel.pace = options.fast ? "fast" : pacer.fell_behind() ? "behind real time" : "real time";
-            panel.timing = timing_summary(board);
+            panel.violations = violations_summary(board);
             terminal.draw(panel);
 
             for (int key = terminal.key(options.fast ? 0 : kFrameMs); key >= 0 && running; key = terminal.key(0))

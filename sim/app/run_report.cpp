@@ -5,13 +5,13 @@
 
 namespace sim::app {
 
-std::string timing_summary(Board& board)
+std::string violations_summary(Board& board)
 {
     const auto& violations = board.display().violations();
     if (violations.empty())
-        return "no timing violations";
+        return "no violations";
     char text[160];
-    std::snprintf(text, sizeof text, "%zu timing violation%s, first: %s at %.3f ms", violations.size(),
+    std::snprintf(text, sizeof text, "%zu violation%s, first: %s at %.3f ms", violations.size(),
                   violations.size() == 1 ? "" : "s", Hd44780::kind_name(violations.front().kind),
                   board.time().to_seconds(violations.front().at) * 1e3);
     return text;

@@ -76,7 +76,7 @@ void Terminal::draw(const Panel& panel)
     std::snprintf(status, sizeof status, "t %.3f s   RTC %02u:%02u:%02u   %s", panel.seconds,
                   panel.rtc.hour, panel.rtc.minute, panel.rtc.second, panel.pace.c_str());
     mvaddnstr(12, x, status, COLS - x - 1);
-    mvaddnstr(13, x, ("display module: " + panel.timing).c_str(), COLS - x - 1);
+    mvaddnstr(13, x, ("display module: " + panel.violations).c_str(), COLS - x - 1);
     attron(A_DIM);
     mvaddnstr(14, x, kHelp, COLS - x - 1);
     attroff(A_DIM);

@@ -115,7 +115,7 @@ public:
     const std::vector<Violation>& violations() const { return violations_; }
     void clear_violations() { violations_.clear(); }
     // One line per kind with its count and first occurrence, or
-    // "no timing violations".
+    // "no violations".
     std::string report() const;
 
     void set_recording(bool on) { recording_ = on; }

@@ -88,7 +88,7 @@ std::string Hd44780::report() const
                       static_cast<unsigned long long>(first->at), int(first->rs), first->value);
         text += head + first->detail + "\n";
     }
-    return text.empty() ? "no timing violations" : text;
+    return text.empty() ? "no violations" : text;
 }
 
 } // namespace sim

@@ -38,7 +38,7 @@ TEST_F(Ddram, DataGoesToTheCursorAndTheCounterFollowsTheLineMap)
         EXPECT_EQ(b.lcd.ddram(c.second), 'y');
         EXPECT_EQ(b.lcd.address_counter(), c.after_two);
     }
-    EXPECT_EQ(b.lcd.report(), "no timing violations");
+    EXPECT_EQ(b.lcd.report(), "no violations");
 }
 
 TEST_F(Ddram, ClearBlanksEverythingAndRestoresIncrementHomeKeepsTheText)

@@ -17,7 +17,7 @@ TEST(Initialisation, FromPowerOnGivesFourBitTwoLinesWithNoViolations)
     EXPECT_FALSE(b.lcd.awaiting_low_nibble());
     EXPECT_TRUE(b.lcd.two_lines());
     EXPECT_TRUE(b.lcd.display_on());
-    EXPECT_EQ(b.lcd.report(), "no timing violations");
+    EXPECT_EQ(b.lcd.report(), "no violations");
 }
 
 // A firmware restarted in the middle of a byte leaves the module waiting for

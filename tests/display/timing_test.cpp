@@ -69,7 +69,7 @@ TEST(WriteCycleTimingAtTheLimits, ExactMinimumsAreClean)
     t.gap_ns = 1000 - 60 - 450 - 20;
     b.nibble(true, 0x4, t);
     b.nibble(true, 0x1, t);
-    EXPECT_EQ(b.lcd.report(), "no timing violations");
+    EXPECT_EQ(b.lcd.report(), "no violations");
     EXPECT_EQ(b.lcd.ddram(0x00), 'A');
 }
 

@@ -38,7 +38,7 @@ TEST_F(ByteTransfer, SendsA5AsTwoNibblesHighFirstWithFourWaits)
     ASSERT_FALSE(taken.empty());
     EXPECT_TRUE(taken.back().rs);
     EXPECT_EQ(taken.back().value, 0xA5);
-    EXPECT_EQ(board().display().report(), "no timing violations");
+    EXPECT_EQ(board().display().report(), "no violations");
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_P(OneOutput, SendsItsBytesWithRsAndLeavesTheCursor)
 
     expect_steps(r, want);
     EXPECT_EQ(taken_bytes(board().display().transfers()), bytes_with_rs(c.rs, c.bytes));
-    EXPECT_EQ(board().display().report(), "no timing violations");
+    EXPECT_EQ(board().display().report(), "no violations");
     EXPECT_EQ(level(Signal::RS), c.rs) << "RS afterwards";
     EXPECT_FALSE(level(Signal::E)) << "the bus is left at rest";
     EXPECT_EQ(board().display().address_counter(), c.cursor_after);
@@ -131,7 +131,7 @@ TEST_P(Text, GoesOutCodeByCodeUpToItsZero)
 
     EXPECT_EQ(taken_bytes(board().display().transfers()), c.taken);
     EXPECT_EQ(board().display().address_counter(), c.cursor_after);
-    EXPECT_EQ(board().display().report(), "no timing violations");
+    EXPECT_EQ(board().display().report(), "no violations");
     if (c.text.empty()) {
         EXPECT_TRUE(r.accesses.empty()) << "nothing on the bus";
         EXPECT_TRUE(level(Signal::RS)) << "RS left as the '#' before it left it";

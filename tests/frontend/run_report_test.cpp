@@ -20,7 +20,7 @@ TEST(RunReport, CountsUnexpectedAccessesByKindAndRegister)
     std::ostringstream out;
     sim::app::print_run_report(board, out);
     EXPECT_EQ(out.str(),
-              "display: no timing violations\n"
+              "display: no violations\n"
               "bus: 3 reads of write-only IO0CLR (0xE002800C), first at 1.000000 ms (cycle 12000)\n"
               "bus: 1 write to VIC+0x010 (0xFFFFF010), not modelled, at 2.000000 ms (cycle 24000)\n");
 }
