@@ -51,7 +51,6 @@ public:
     BusTrace& trace() { return trace_; }
     MemoryMap& memory() { return memory_; }
     Cpu& cpu() { return cpu_; }
-    Gpio& gpio() { return gpio_; }
     Rtc& rtc() { return rtc_; }
     Hd44780& display() { return display_; }
     Button& button(ButtonId id) { return buttons_[static_cast<std::size_t>(id)]; }
