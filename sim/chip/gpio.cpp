@@ -15,10 +15,10 @@ bool Pin::level() const { return (gpio_->levels(port_) >> number_) & 1u; }
 
 void Pin::drive(bool level) const
 {
-    Gpio::Port next = gpio_->ports_[port_];
-    const std::uint32_t bit = 1u << number_;
-    next.external = level ? next.external | bit : next.external & ~bit;
-    gpio_->change(port_, next);
+    Gpio::Port& p = gpio_->ports_[port_];
+    const std::uint32_t before = p.levels(), bit = 1u << number_;
+    p.external = level ? p.external | bit : p.external & ~bit;
+    gpio_->tell_changes(port_, before);
 }
 
 Subscription Pin::on_change(Listener listener) const
@@ -30,24 +30,21 @@ std::string Pin::name() const { return "P" + std::to_string(port_) + "." + std::
 
 void Gpio::set_direction(int port, std::uint32_t dir)
 {
-    Port next = ports_[port];
-    next.dir = dir;
-    change(port, next);
+    const std::uint32_t before = levels(port);
+    ports_[port].dir = dir;
+    tell_changes(port, before);
 }
 
 void Gpio::set_latch(int port, std::uint32_t latch)
 {
-    Port next = ports_[port];
-    next.latch = latch;
-    change(port, next);
+    const std::uint32_t before = levels(port);
+    ports_[port].latch = latch;
+    tell_changes(port, before);
 }
 
-void Gpio::change(int port, const Port& next)
+void Gpio::tell_changes(int port, std::uint32_t before)
 {
-    Port& p = ports_[port];
-    const std::uint32_t before = p.levels();
-    p = next;
-    const std::uint32_t after = p.levels();
+    const std::uint32_t after = levels(port);
     for (std::uint32_t changed = before ^ after; changed != 0; changed &= changed - 1) {
         const int pin = __builtin_ctz(changed);
         listeners_[port][pin].notify((after >> pin) & 1u);

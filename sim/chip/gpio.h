@@ -45,9 +45,9 @@ private:
         std::uint32_t levels() const { return (latch & dir) | (external & ~dir); }
     };
 
-    // Makes `next` the port's state and tells the listeners of every pin
-    // whose level it changed.
-    void change(int port, const Port& next);
+    // Tells the listeners of every pin of the port whose level is no longer
+    // what it was in `before`.
+    void tell_changes(int port, std::uint32_t before);
 
     std::array<Port, kPorts> ports_{};
     std::array<std::array<Listeners<bool>, kPinsPerPort>, kPorts> listeners_{};

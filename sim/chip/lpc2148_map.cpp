@@ -15,6 +15,12 @@ const Block* find_block(std::uint32_t address)
 
 const Register* find_register(std::span<const Register> table, std::uint32_t address)
 {
+    // The tables run in address order, a word apart where the block has no
+    // gap: most lookups land at once. Every access the firmware makes to a
+    // modelled block comes through here.
+    const std::uint32_t slot = (address - table.front().address) / 4;
+    if (slot < table.size() && table[slot].address == address)
+        return &table[slot];
     for (const Register& r : table) {
         if (r.address == address)
             return &r;
