@@ -1,12 +1,16 @@
 #include "cli_options.h"
 
 #include "duration.h"
+#include "interactive.h"
 #include "scaled_decimal.h"
 #include "user_text.h"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <set>
 
 namespace sim {
@@ -19,7 +23,7 @@ std::uint32_t parse_clock_hz(std::string_view text)
         {"", 1}, {"Hz", 1}, {"kHz", 1'000}, {"MHz", 1'000'000}}};
     std::uint64_t hz = parse_scaled_decimal(text, units, "clock");
     if (hz == 0 || hz > kMaxClockHz)
-        throw std::invalid_argument("bad clock " + quoted(text) + ": expected 1 Hz to 100 MHz");
+        throw std::invalid_argument("bad clock " + sim::quoted(text) + ": expected 1 Hz to 100 MHz");
     return std::uint32_t(hz);
 }
 
@@ -29,114 +33,196 @@ std::uint32_t parse_ram_fill(std::string_view text)
     if (!(text.starts_with("0x") || text.starts_with("0X")) ||
         (digits.size() != 2 && digits.size() != 8) ||
         digits.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
-        throw std::invalid_argument("bad RAM fill " + quoted(text) +
+        throw std::invalid_argument("bad RAM fill " + sim::quoted(text) +
                                     ": expected 0x and 2 hex digits (a byte) or 8 (a word)");
     std::uint32_t value = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
     return digits.size() == 2 ? value * 0x01010101u : value;
 }
 
-enum class Takes { Nothing, Value, Values };
-
-struct Option {
-    std::string_view name;
-    Takes takes;
-    // Flags get an empty value.
-    void (*apply)(CliOptions&, std::string_view);
-};
-
 void add_events(CliOptions& o, std::string_view verb, std::string_view value)
 {
     o.button_events = merge_by_time(std::move(o.button_events), parse_inline_events(verb, value));
 }
 
+// "--for" of "--for=2s".
+std::string option_name(std::string_view arg) { return std::string(arg.substr(0, arg.find('='))); }
+
+const char* const kDescription = R"(Runs a firmware image for the LPC2148 clock board on the simulated board.
+Interactive on a terminal (stdin and stdout), headless otherwise or with --headless.
+After --, everything is the program path, even if it starts with a dash.
+
+Durations take a unit: ns, us, ms, s, m, h (e.g. 250ms, 1.5s, 2m).
+Button events are <time>:<button>, buttons inc, dec, select.
+)";
+
+const char* const kExitStatuses = R"(Exit status:
+  0         done
+  1         the simulated CPU could not go on
+  2         bad options or input files (one line on stderr says which))";
+
+// The usage line first; the program path is named there and in the
+// description, so there is no list of positional arguments.
+class HelpLayout : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override
+    {
+        return "usage: " + app->get_name() + " [options] program.elf\n\n" + app->get_description() +
+               make_groups(app, mode) + "\n" + make_footer(app);
+    }
+};
+
+// The options on CLI11: it finds each option and its value ("--for 2s",
+// "--for=2s"), the program path and the "--" that ends the options, and
+// lays out the help. The values are read by the simulator's own parsers,
+// each as soon as CLI11 meets it: mistakes are reported in the order given,
+// and button events at the same time keep the command line's order.
+class CommandLine {
+public:
+    CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    CliOptions parse(std::span<const std::string_view> args);
+    std::string help() const { return app_.help(); }
+
+private:
+    using Read = void (*)(CliOptions&, std::string_view);
+    enum class Times { Once, Repeatable };
+
+    void flag(const std::string& name, bool CliOptions::*field, const std::string& help);
+    void value(const std::string& name, const std::string& shape, const std::string& help, Read read,
+               Times times = Times::Once);
+    void count(const std::string& name, Times times);
+
+    CLI::App app_;
+    CliOptions options_;
+    std::vector<std::string> programs_;
+    std::set<std::string> given_;
+};
+
 using O = CliOptions&;
 using V = std::string_view;
 
-constexpr Option kOptions[] = {
-    {"--help", Takes::Nothing, [](O o, V) { o.help = true; }},
-    {"--headless", Takes::Nothing, [](O o, V) { o.headless = true; }},
-    {"--fast", Takes::Nothing, [](O o, V) { o.fast = true; }},
-    {"--hold-select", Takes::Nothing, [](O o, V) { o.hold_select = true; }},
-    {"--for", Takes::Value, [](O o, V v) { o.run_for_ns = parse_duration_ns(v); }},
-    {"--script", Takes::Value, [](O o, V v) { o.script_path = std::string(v); }},
-    {"--press", Takes::Values, [](O o, V v) { add_events(o, "press", v); }},
-    {"--release", Takes::Values, [](O o, V v) { add_events(o, "release", v); }},
-    {"--tap", Takes::Values, [](O o, V v) { add_events(o, "tap", v); }},
-    {"--png", Takes::Value, [](O o, V v) { o.png_path = std::string(v); }},
-    {"--png-scale", Takes::Value, [](O o, V v) { o.png_scale = parse_unsigned(v, 1, 16, "scale"); }},
-    {"--vcd", Takes::Value, [](O o, V v) { o.vcd_path = std::string(v); }},
-    {"--trace", Takes::Value, [](O o, V v) { o.trace_path = std::string(v); }},
-    {"--rtc", Takes::Value,
-     [](O o, V v) { o.rtc_start = v == "now" ? std::nullopt : std::optional(parse_time_of_day(v)); }},
-    {"--clock-hz", Takes::Value, [](O o, V v) { o.clock_hz = parse_clock_hz(v); }},
-    {"--ram-fill", Takes::Value, [](O o, V v) { o.ram_fill = parse_ram_fill(v); }},
-    {"--gdb", Takes::Value,
-     [](O o, V v) { o.gdb_port = std::uint16_t(parse_unsigned(v, 1, 65535, "port")); }},
-};
-
-const Option* find_option(std::string_view name)
+CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
 {
-    if (name == "-h")
-        name = "--help";
-    for (const auto& option : kOptions)
-        if (option.name == name)
-            return &option;
-    return nullptr;
+    app_.formatter(std::make_shared<HelpLayout>());
+    app_.get_formatter()->column_width(24);
+    app_.footer("Keys of the terminal view:\n" + std::string(app::key_help()) + "\n" + kExitStatuses);
+    // Unknown options are left over and reported by name after the parse.
+    app_.allow_extras();
+    app_.add_option("program", programs_);
+    app_.set_help_flag("-h,--help", "this text");
+    app_.set_version_flag("--version", version_text(), "the program's name and version");
+
+    flag("--headless", &CliOptions::headless,
+         "no terminal view: print each new display frame with\nits virtual time");
+    value("--for", "DURATION", "virtual time to run (headless: 10s unless given;\ninteractive: until q)",
+          [](O o, V v) { o.run_for_ns = parse_duration_ns(v); });
+    flag("--fast", &CliOptions::fast, "interactive: as fast as the host can, not at the\nboard's speed");
+    value("--press", "T:BUTTON", "press a button at virtual time T (repeatable)",
+          [](O o, V v) { add_events(o, "press", v); }, Times::Repeatable);
+    value("--release", "T:BUTTON", "release it (repeatable)",
+          [](O o, V v) { add_events(o, "release", v); }, Times::Repeatable);
+    value("--tap", "T:BUTTON", "press at T, release 200ms later (repeatable)",
+          [](O o, V v) { add_events(o, "tap", v); }, Times::Repeatable);
+    value("--script", "FILE",
+          "button events, one a line: <time> <button>\n<press|release|tap>; '#' starts a comment",
+          [](O o, V v) { o.script_path = std::string(v); });
+    flag("--hold-select", &CliOptions::hold_select,
+         "select held down from power-up (opens the clock\nsetting dialog)");
+    value("--rtc", "HH:MM:SS|now",
+          "time of day the RTC holds at power-up and runs on\nfrom (default now: the host's local time)",
+          [](O o, V v) { o.rtc_start = v == "now" ? std::nullopt : std::optional(parse_time_of_day(v)); });
+    value("--clock-hz", "FREQ",
+          "CCLK: a whole number of Hz, or with Hz, kHz or MHz\n"
+          "(e.g. 12MHz, 14.7456MHz); 1 Hz to 100 MHz, default\n"
+          "12MHz; the firmware's busy waits scale with it",
+          [](O o, V v) { o.clock_hz = parse_clock_hz(v); });
+    value("--ram-fill", "0xNN|0xNNNNNNNN",
+          "what RAM holds at power-up: a byte repeated, or a word",
+          [](O o, V v) { o.ram_fill = parse_ram_fill(v); });
+    value("--png", "FILE", "the display's dot matrix at the end, as a PNG picture",
+          [](O o, V v) { o.png_path = std::string(v); });
+    value("--png-scale", "N", "pixels per dot unit of that picture, 1 to 16\n(default 3)",
+          [](O o, V v) { o.png_scale = parse_unsigned(v, 1, 16, "scale"); });
+    value("--vcd", "FILE", "the buttons, the heartbeat and the display's pins as\na VCD waveform",
+          [](O o, V v) { o.vcd_path = std::string(v); });
+    value("--trace", "FILE", "every peripheral access, one a line",
+          [](O o, V v) { o.trace_path = std::string(v); });
+    value("--gdb", "PORT",
+          "serve GDB on 127.0.0.1:PORT, the board halted until\nthe debugger resumes it",
+          [](O o, V v) { o.gdb_port = std::uint16_t(parse_unsigned(v, 1, 65535, "port")); });
+}
+
+void CommandLine::count(const std::string& name, Times times)
+{
+    if (times == Times::Once && !given_.insert(name).second)
+        throw CLI::ValidationError(name + " given twice");
+}
+
+void CommandLine::flag(const std::string& name, bool CliOptions::*field, const std::string& help)
+{
+    auto set = [this, name, field](const CLI::results_t& given) {
+        count(name, Times::Once);
+        // CLI11 hands a flag given bare the value "true".
+        if (given.size() != 1 || given.front() != "true")
+            throw CLI::ValidationError(name + " takes no value");
+        options_.*field = true;
+        return true;
+    };
+    app_.add_option(name, CLI::callback_t(set), help)->expected(0)->trigger_on_parse();
+}
+
+void CommandLine::value(const std::string& name, const std::string& shape, const std::string& help,
+                        Read read, Times times)
+{
+    auto take = [this, name, read, times](const std::string& text) {
+        count(name, times);
+        try {
+            read(options_, text);
+        } catch (const std::invalid_argument& e) {
+            throw CLI::ValidationError(name, e.what());
+        }
+    };
+    app_.add_option_function<std::string>(name, take, help)->option_text(shape)->trigger_on_parse();
+}
+
+CliOptions CommandLine::parse(std::span<const std::string_view> args)
+{
+    std::vector<std::string> last_first(args.rbegin(), args.rend());
+    try {
+        app_.parse(last_first);
+    } catch (const CLI::CallForHelp&) {
+        options_.help = true;
+        return options_;
+    } catch (const CLI::CallForVersion&) {
+        options_.version = true;
+        return options_;
+    } catch (const CLI::ArgumentMismatch&) {
+        // The command line ended where an option's value should have been.
+        throw UsageError(option_name(args.back()) + " needs a value");
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
+    }
+    for (const std::string& extra : app_.remaining())
+        if (extra != "--")
+            throw UsageError("unknown option " + sim::quoted(option_name(extra)) + " (see --help)");
+    if (programs_.size() > 1)
+        throw UsageError("more than one program given: " + sim::quoted(programs_[0]) + " and " +
+                         sim::quoted(programs_[1]));
+    if (programs_.empty())
+        throw UsageError("no program given: " + std::string(kProgramName) +
+                         " [options] program.elf (see --help)");
+    options_.elf_path = programs_.front();
+    return options_;
 }
 
 } // namespace
 
 CliOptions parse_cli(std::span<const std::string_view> args)
 {
-    CliOptions options;
-    std::set<std::string_view> seen;
-    bool only_paths = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (only_paths || arg.size() < 2 || arg[0] != '-') {
-            if (!options.elf_path.empty())
-                throw UsageError("more than one program given: " + quoted(options.elf_path) +
-                                 " and " + quoted(arg));
-            options.elf_path = std::string(arg);
-            continue;
-        }
-        if (arg == "--") {
-            only_paths = true;
-            continue;
-        }
-        std::string_view name = arg.substr(0, arg.find('='));
-        std::optional<std::string_view> inline_value;
-        if (name.size() < arg.size())
-            inline_value = arg.substr(name.size() + 1);
-
-        const Option* option = find_option(name);
-        if (!option)
-            throw UsageError("unknown option " + quoted(name) + " (see --help)");
-        if (option->takes != Takes::Values && !seen.insert(option->name).second)
-            throw UsageError(std::string(option->name) + " given twice");
-        if (option->takes == Takes::Nothing) {
-            if (inline_value)
-                throw UsageError(std::string(option->name) + " takes no value");
-            option->apply(options, {});
-            continue;
-        }
-        std::string_view value;
-        if (inline_value)
-            value = *inline_value;
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            throw UsageError(std::string(option->name) + " needs a value");
-        try {
-            option->apply(options, value);
-        } catch (const std::invalid_argument& e) {
-            throw UsageError(std::string(option->name) + ": " + e.what());
-        }
-    }
-    if (options.elf_path.empty() && !options.help)
-        throw UsageError("no program given: lpc2148-sim [options] program.elf (see --help)");
-    return options;
+    return CommandLine().parse(args);
 }
 
 CliOptions parse_cli(int argc, const char* const* argv)
@@ -145,42 +231,8 @@ CliOptions parse_cli(int argc, const char* const* argv)
     return parse_cli(args);
 }
 
-std::string usage_text(std::string_view program)
-{
-    return "usage: " + std::string(program) + R"( [options] program.elf
+std::string help_text() { return CommandLine().help(); }
 
-Runs a firmware image for the LPC2148 clock board on the simulated board.
-Interactive when stdout is a terminal, headless otherwise or with --headless.
-
-Durations take a unit: ns, us, ms, s, m, h (e.g. 250ms, 1.5s, 2m).
-Button events are <time>:<button>, buttons inc, dec, select.
-
-  -h, --help            this text
-      --headless        no terminal view: print each new display frame with its time
-      --for DURATION    virtual time to run (headless default 10s; interactive: until q)
-      --fast            interactive: run as fast as possible, not at the board's speed
-      --press T:BUTTON  press a button at virtual time T (repeatable)
-      --release T:BUTTON
-                        release it (repeatable)
-      --tap T:BUTTON    press at T, release 200ms later (repeatable)
-      --script FILE     button events, one a line: <time> <button> <press|release|tap>,
-                        '#' starts a comment
-      --hold-select     select held down from power-up (opens the clock setting dialog)
-      --rtc HH:MM:SS|now
-                        time of day the RTC starts from (default now: the host's local time)
-      --clock-hz FREQ   CCLK: a whole number of Hz, or with Hz, kHz or MHz (e.g. 12MHz,
-                        14.7456MHz); 1 Hz to 100 MHz, default 12MHz
-      --ram-fill 0xNN|0xNNNNNNNN
-                        pattern the RAM holds at power-up: a byte repeated, or a word
-      --png FILE        save the display's dot matrix as a PNG picture at the end
-      --png-scale N     pixels per dot unit of that picture, 1 to 16 (default 3)
-      --vcd FILE        pin changes as a VCD waveform
-      --trace FILE      every peripheral access, one a line
-      --gdb PORT        wait for a GDB connection on this TCP port
-      --                everything after is the program path
-
-Exit status: 0 done, 2 bad options or input files.
-)";
-}
+std::string version_text() { return std::string(kProgramName) + " " + LPC2148_SIM_VERSION; }
 
 } // namespace sim

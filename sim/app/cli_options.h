@@ -16,6 +16,8 @@
 
 namespace sim {
 
+constexpr std::string_view kProgramName = "lpc2148-sim";
+
 // One line for stderr, e.g. "--for: bad duration '10': missing unit (...)".
 class UsageError : public std::runtime_error {
 public:
@@ -30,6 +32,7 @@ constexpr unsigned kDefaultPngScale = 3;
 struct CliOptions {
     std::string elf_path;
     bool help = false;
+    bool version = false;
     bool headless = false;                  // false: decided by whether stdout is a terminal
     bool fast = false;
     std::optional<std::uint64_t> run_for_ns;
@@ -50,6 +53,10 @@ struct CliOptions {
 CliOptions parse_cli(std::span<const std::string_view> args);
 CliOptions parse_cli(int argc, const char* const* argv);
 
-std::string usage_text(std::string_view program);
+// What --help prints: what the program does, its options, the keys of the
+// terminal view and the exit statuses.
+std::string help_text();
+// What --version prints: "lpc2148-sim 1.0.0".
+std::string version_text();
 
 } // namespace sim

@@ -40,6 +40,12 @@ constexpr KeyBinding kKeys[] = {
     {'D', ButtonId::Dec, Press::Toggle}, {'S', ButtonId::Select, Press::Toggle},
 };
 
+// What the keys do, as --help lists them.
+constexpr const char* kKeyHelp =
+    "  i, d, s   tap INC, DEC or select: pressed for 200 ms of virtual time\n"
+    "  I, D, S   hold the button down; the same key again releases it\n"
+    "  q         quit; the terminal is left as it was\n";
+
 // Applies a key to the board; false when the key asks to quit.
 bool handle_key(Board& board, int key)
 {
@@ -99,6 +105,8 @@ RunResult advance(Board& board, WallPacer& pacer, bool fast, Cycles end)
 }
 
 } // namespace
+
+std::string_view key_help() { return kKeyHelp; }
 
 int run_interactive(Session& session)
 {

@@ -16,17 +16,15 @@ namespace sim::app {
 
 namespace {
 
-constexpr const char* kProgram = "lpc2148-sim";
-
 // The view needs a terminal to draw on and one to read keys from.
 bool on_a_terminal() { return isatty(STDOUT_FILENO) && isatty(STDIN_FILENO); }
 
 int run_session(Session& session)
 {
     const CliOptions& options = session.options();
-    if (options.gdb_port) {
+    if (GdbListener* listener = session.gdb_listener()) {
         return run_printing_frames(session, [&](Board& board) {
-            switch (run_gdb_session(board, *options.gdb_port)) {
+            switch (run_gdb_session(board, *listener)) {
             case kGdbGoOn: return run_on(session, board);
             case kGdbKilled: return kExitDone;
             default: return kExitBadInput;
@@ -46,16 +44,16 @@ int run_program(int argc, const char* const* argv)
     std::setlocale(LC_CTYPE, "");
     try {
         CliOptions options = parse_cli(argc, argv);
-        if (options.help) {
-            std::cout << usage_text(kProgram);
+        if (options.help || options.version) {
+            std::cout << (options.help ? help_text() : version_text() + "\n");
             return kExitDone;
         }
         Session session(std::move(options));
         return run_session(session);
     } catch (const UsageError& e) {
-        std::cerr << kProgram << ": " << e.what() << '\n';
+        std::cerr << kProgramName << ": " << e.what() << '\n';
     } catch (const InputError& e) {
-        std::cerr << kProgram << ": " << e.what() << '\n';
+        std::cerr << kProgramName << ": " << e.what() << '\n';
     }
     return kExitBadInput;
 }

@@ -3,6 +3,7 @@
 #include "input_error.h"
 
 #include <filesystem>
+#include <system_error>
 
 namespace sim::app {
 
@@ -43,6 +44,17 @@ std::vector<std::filesystem::path> inputs(const CliOptions& options)
     return files;
 }
 
+std::optional<GdbListener> listen_for_gdb(const CliOptions& options)
+{
+    if (!options.gdb_port)
+        return std::nullopt;
+    try {
+        return std::optional<GdbListener>(std::in_place, *options.gdb_port);
+    } catch (const std::system_error& e) {
+        throw InputError(e.what());
+    }
+}
+
 BoardConfig board_config(const CliOptions& options)
 {
     TimeOfDay start = options.rtc_start.value_or(host_local_time());
@@ -69,6 +81,7 @@ Session::Session(CliOptions options)
       image_(load_image(options_.elf_path)),
       events_(all_events(options_)),
       recorders_(options_, inputs(options_)),
+      gdb_listener_(listen_for_gdb(options_)),
       board_(std::make_unique<Board>(board_config(options_)))
 {
     // Long runs: the recorders and views listen; nothing needs the history.

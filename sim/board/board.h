@@ -44,8 +44,9 @@ public:
     // Programs the image into flash (and whatever else its segments load).
     void load(const ElfImage& image);
 
-    RunResult run_for(Cycles cycles) { return cpu_.run_until(time_.now() + cycles); }
-    RunResult run_until(Cycles time) { return cpu_.run_until(time); }
+    // The board runs on from where it stands, past a breakpoint there.
+    RunResult run_for(Cycles cycles) { return cpu_.continue_until(time_.now() + cycles); }
+    RunResult run_until(Cycles time) { return cpu_.continue_until(time); }
 
     TimeBase& time() { return time_; }
     BusTrace& trace() { return trace_; }

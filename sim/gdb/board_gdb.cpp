@@ -2,7 +2,6 @@
 
 #include "board_gdb_target.h"
 #include "gdb_session.h"
-#include "gdb_socket.h"
 
 #include <iostream>
 #include <optional>
@@ -13,13 +12,23 @@ namespace sim {
 int run_gdb_session(Board& board, std::uint16_t port)
 {
     std::optional<GdbListener> listener;
-    std::optional<GdbConnection> connection;
     try {
         listener.emplace(port);
-        std::cerr << "gdb: listening on 127.0.0.1:" << listener->port() << std::endl;
-        connection.emplace(listener->accept());
     } catch (const std::system_error& e) {
-        std::cerr << "gdb: " << e.what() << std::endl;
+        std::cerr << e.what() << std::endl;
+        return kGdbNoSession;
+    }
+    return run_gdb_session(board, *listener);
+}
+
+int run_gdb_session(Board& board, GdbListener& listener)
+{
+    std::cerr << "gdb: listening on 127.0.0.1:" << listener.port() << std::endl;
+    std::optional<GdbConnection> connection;
+    try {
+        connection.emplace(listener.accept());
+    } catch (const std::system_error& e) {
+        std::cerr << e.what() << std::endl;
         return kGdbNoSession;
     }
     BoardGdbTarget target(board);

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -101,7 +102,7 @@ GdbListener::GdbListener(std::uint16_t port)
         int saved = errno;
         ::close(fd_);
         errno = saved;
-        fail("gdb listener on 127.0.0.1");
+        fail(("gdb listener on 127.0.0.1:" + std::to_string(port)).c_str());
     }
     socklen_t length = sizeof address;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);

@@ -35,7 +35,8 @@ private:
 class GdbListener {
 public:
     // Port 0 lets the system choose; port() tells which it chose.
-    // Throws std::system_error when the port cannot be had.
+    // Throws std::system_error when the port cannot be had, e.g. "gdb
+    // listener on 127.0.0.1:3333: Address already in use".
     explicit GdbListener(std::uint16_t port);
     GdbListener(const GdbListener&) = delete;
     GdbListener& operator=(const GdbListener&) = delete;

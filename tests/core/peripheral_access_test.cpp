@@ -62,7 +62,7 @@ TEST_F(PeripheralAccess, EachAccessInABlockSeesItsOwnCycle)
         kBranchToSelf,
     });
     cpu.set_reg(5, 0xE0000018);
-    ASSERT_EQ(cpu.run_until_pc(kCode + 32, 1000).reason, StopReason::Breakpoint);
+    ASSERT_EQ(cpu.continue_to(kCode + 32, 1000).reason, StopReason::Breakpoint);
     using S = FakeDevice::Seen;
     std::vector<S> want = {
         {0x0, 32, true, 0x5A, 5},  {0x1, 8, true, 0x5B, 8}, {0x2, 16, false, 0xBEEF, 10},
@@ -96,7 +96,7 @@ TEST_F(PeripheralAccess, AccessesNoModelAnswersAreRecordedAsUnexpectedWithTheirF
         program({0xE5910000, 0xE5810000, kBranchToSelf});   // ldr r0, [r1]; str r0, [r1]
         cpu.set_reg(0, 0x1234);
         cpu.set_reg(1, c.address);
-        ASSERT_EQ(cpu.run_until_pc(kCode + 8, 100).reason, StopReason::Breakpoint);
+        ASSERT_EQ(cpu.continue_to(kCode + 8, 100).reason, StopReason::Breakpoint);
         EXPECT_EQ(cpu.reg(0), 0u) << "an unanswered read floats to 0";
         ASSERT_EQ(trace.faults().size(), 2u);
         EXPECT_EQ(trace.faults()[0].first.address, c.address);

@@ -98,12 +98,14 @@ TEST(CliOptions, ButtonOptionsAddUpInTimeOrder)
     EXPECT_EQ(o.button_events, want);
 }
 
-TEST(CliOptions, HelpNeedsNoProgramAndPathsMayLookLikeOptionsAfterTheSeparator)
+TEST(CliOptions, HelpAndVersionNeedNoProgramAndPathsMayLookLikeOptionsAfterTheSeparator)
 {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_FALSE(parse({"--version"}).help);
     EXPECT_EQ(parse({"--", "--odd-name.elf"}).elf_path, "--odd-name.elf");
-    EXPECT_NE(sim::usage_text("lpc2148-sim").find("--clock-hz"), std::string::npos);
+    EXPECT_NE(sim::help_text().find("--clock-hz"), std::string::npos);
 }
 
 TEST(CliOptions, MistakesGiveOneClearMessage)
@@ -115,10 +117,12 @@ TEST(CliOptions, MistakesGiveOneClearMessage)
         {{"a.elf", "b.elf"}, "more than one program given: 'a.elf' and 'b.elf'"},
         {{"--frobnicate", "fw.elf"}, "unknown option '--frobnicate' (see --help)"},
         {{"-x", "fw.elf"}, "unknown option '-x'"},
+        {{"--frobnicate=3", "fw.elf"}, "unknown option '--frobnicate' (see --help)"},
         {{"fw.elf", "--for"}, "--for needs a value"},
         {{"--fast=yes", "fw.elf"}, "--fast takes no value"},
         {{"--for", "10", "fw.elf"}, "--for: bad duration '10': missing unit"},
         {{"--for", "1s", "--for", "2s", "fw.elf"}, "--for given twice"},
+        {{"--fast", "fw.elf", "--fast"}, "--fast given twice"},
         {{"--press", "2s:foo", "fw.elf"}, "--press: unknown button 'foo'"},
         {{"--tap", "3s", "fw.elf"}, "--tap: expected '<time>:<button>', got '3s'"},
         {{"--rtc", "24:00:00", "fw.elf"}, "--rtc: bad hours '24': expected 0 to 23"},

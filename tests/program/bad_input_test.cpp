@@ -1,6 +1,9 @@
-// Whatever is wrong with the command line or its files, the program says
-// so in one line on stderr and exits with status 2, before the board runs.
+// Whatever is wrong with the command line, its files or its GDB port, the
+// program says so in one line on stderr and exits with status 2, before the
+// board runs.
 #include "program/sim_program.h"
+
+#include "gdb_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -42,20 +45,32 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
     };
 }
 
+void expect_refused(const ProgramRun& run, const std::string& message)
+{
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_TRUE(run.err.starts_with("lpc2148-sim: ")) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+}
+
 TEST(BadInput, OneLineOnStderrAndStatus2)
 {
     auto dir = scratch_dir();
     for (const BadInput& bad : bad_inputs(dir)) {
         SCOPED_TRACE(bad.what);
-        ProgramRun run = run_sim(bad.args);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        ASSERT_FALSE(run.err.empty());
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-        EXPECT_TRUE(run.err.starts_with("lpc2148-sim: ")) << run.err;
-        EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
+        expect_refused(run_sim(bad.args), bad.message);
     }
     EXPECT_GT(std::filesystem::file_size(dir / "taps.txt"), 0u) << "an input named as an output is left alone";
+}
+
+TEST(BadInput, AGdbPortAlreadyTakenIsNamed)
+{
+    sim::GdbListener taken{0};
+    const std::string port = std::to_string(taken.port());
+    expect_refused(run_sim({"--gdb", port, firmware_elf()}),
+                   "gdb listener on 127.0.0.1:" + port + ": Address already in use");
 }
 
 TEST(BadInput, OutputsAreCheckedBeforeTheBoardRuns)

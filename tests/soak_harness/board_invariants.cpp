@@ -48,7 +48,7 @@ BoardInvariants::BoardInvariants(sim::Board& board, const sim::ElfImage& image, 
     board.display().set_recording(false);
     access_watch_ = board.trace().on_access([this](const sim::BusAccess& a) { on_access(a); });
     screen_watch_ = board.display().on_change([this] { screen_changed_ = true; });
-    board.cpu().add_exception_listener([this](const sim::ExceptionTaken& e) {
+    exceptions_ = board.cpu().add_exception_listener([this](const sim::ExceptionTaken& e) {
         fault(sim::to_string(e.kind) + " taken from " + hex(e.from));
     });
     sim::check(uc_hook_add(board.engine().get(), &ram_hook_, UC_HOOK_MEM_WRITE,

@@ -56,6 +56,7 @@ private:
     bool screen_changed_ = true;
     std::size_t timing_reports_seen_ = 0;
     Findings findings_;
+    sim::Subscription exceptions_;
 };
 
 } // namespace soak
