@@ -3,9 +3,10 @@
 // flash or RAM, the entry point the image names, and, from an ELF file, the
 // symbols of the firmware's functions and data.
 //
-// The ARM7TDMI-S leaves reset in ARM state at 0x00000000 (the reset vector)
-// whatever the image says; an entry point is the linker's claim of where the
-// program starts, checked here so that a wrong one is named.
+// The ARM7TDMI-S leaves reset in ARM state, fetching from 0x00000000 (the
+// reset vector; ARM7TDMI-S Technical Reference Manual, "Exceptions",
+// "Reset") whatever the image says: an entry point is the linker's claim of
+// where the program starts, checked here so that a wrong one is named.
 #pragma once
 
 #include <cstdint>
