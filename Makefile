@@ -65,7 +65,8 @@ bench: firmware sim
 # finding is written to build/fuzz/findings and fails the target.
 FUZZ_SECONDS ?= 240
 FUZZERS := elf_loader elf_memory intel_hex gdb_packets button_script
-fuzz: deps
+fuzz:
+	@tools/install-deps clang-16 libclang-rt-16-dev
 	cmake --preset fuzz >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/findings
