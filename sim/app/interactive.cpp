@@ -148,7 +148,7 @@ int run_interactive(Session& session)
     };
 
     DisplayFrames frames(board, {});
-    HeartbeatLamp lamp(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, time);
+    HeartbeatLamp lamp(board.pin(wire(HeartbeatProbe{})), time);
     WallPacer pacer(time.hz(), kMaxLag);
     Panel panel;
     panel.title = title(options, time);
@@ -168,7 +168,7 @@ int run_interactive(Session& session)
             panel.seconds = time.to_seconds(time.now());
             panel.rtc = board.rtc().time();
             panel.pace = held ? "halted" : pace(options.fast, pacer);
-            panel.timing = timing_summary(board);
+            panel.violations = violations_summary(board);
             panel.debugger = gdb ? debugger_line(*gdb) : "";
             terminal.draw(panel);
 

@@ -2,9 +2,11 @@
 // freshly powered board, debugged on a port the system chooses until the
 // first debugger's session ends, and then the board running on for a
 // while, as the simulator goes on after a debugger detaches.
-// Usage: driver ELF [RUN_ON_MS]
+// Usage: driver IMAGE [RUN_ON_MS], the image in any format the simulator
+// takes.
 #include "board.h"
 #include "board_gdb.h"
+#include "image_file.h"
 
 #include <cstdio>
 #include <iostream>
@@ -13,11 +15,11 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ELF [RUN_ON_MS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s IMAGE [RUN_ON_MS]\n", argv[0]);
         return 2;
     }
     sim::Board board;
-    board.load(sim::load_elf(argv[1]));
+    board.load(sim::load_image_file(argv[1]));
     sim::GdbListener listener(0);
     std::cerr << "gdb: listening on 127.0.0.1:" << listener.port() << std::endl;
     sim::BoardGdb gdb(board, listener, [](const std::string& line) { std::cerr << line << std::endl; });
