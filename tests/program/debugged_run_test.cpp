@@ -94,6 +94,26 @@ TEST(DebuggedHeadless, ASecondDebuggerIsRefusedAndTheFirstGoesOn)
         << ended.err;
 }
 
+TEST(DebuggedHeadless, ADebuggerMayAttachAgainAndHaltsTheBoardWhereItIs)
+{
+    // An hour of virtual time takes the detached board far longer than
+    // the second debugger takes to come.
+    ListeningProgram sim = debugged_headless({"--for", "1h"});
+    ASSERT_NE(sim.port(), 0) << sim.wait().err;
+    run_gdb(sim.port(), {"detach"});
+
+    const std::string again = run_gdb(sim.port(), {"monitor time", "monitor time", "kill"});
+    std::smatch times;
+    ASSERT_TRUE(std::regex_search(again, times, std::regex(R"(\((\d+) cycles\)[^]*\((\d+) cycles\))")))
+        << again;
+    EXPECT_GT(std::stoull(times[1]), 0u) << "the board ran between the sessions";
+    EXPECT_EQ(times[1], times[2]) << "and stands still while the debugger has it";
+
+    const ListeningProgram::Ended ended = sim.wait();
+    EXPECT_EQ(ended.exit_status, 0) << ended.err;
+    EXPECT_NE(ended.err.find("gdb: the debugger killed the program"), std::string::npos) << ended.err;
+}
+
 // Virtual seconds of the view's status line, "t 1.234 s".
 double virtual_seconds(const std::string& screen)
 {
