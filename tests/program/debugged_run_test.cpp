@@ -121,21 +121,29 @@ double virtual_seconds(const std::string& screen)
     return std::regex_search(screen, m, std::regex(R"(t (\d+\.\d+) s)")) ? std::stod(m[1]) : -1;
 }
 
-TEST(DebuggedView, TheBoardStaysInSightAndRunsAtItsOwnPace)
-{
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(gdbtest::gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
-    TmuxPane pane;
-    const std::string port = std::to_string(firmware_test::free_port());
-    const auto started = std::chrono::steady_clock::now();
-    pane.start_sim("--rtc 12:00:00 --gdb " + port);
-    ASSERT_TRUE(pane.shows("gdb 127.0.0.1:" + port + ": waiting for a debugger")) << pane.screen();
-    EXPECT_NE(pane.screen().find("t 0.000 s"), std::string::npos) << "halted:\n" << pane.screen();
+// The view in a tmux pane with --gdb on a free port, up and waiting for a
+// debugger, from `started` on.
+class DebuggedView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_tmux())
+            GTEST_SKIP() << "tmux is not installed";
+        ASSERT_TRUE(gdbtest::gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
+        pane.start_sim("--rtc 12:00:00 --gdb " + std::to_string(port));
+        ASSERT_TRUE(pane.shows("gdb 127.0.0.1:" + std::to_string(port) + ": waiting for a debugger"))
+            << pane.screen();
+    }
 
-    auto gdb = std::async(std::launch::async, [&] {
-        return run_gdb(std::uint16_t(std::stoi(port)), {"continue"}, firmware_elf());
-    });
+    TmuxPane pane;
+    const std::uint16_t port = firmware_test::free_port();
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+TEST_F(DebuggedView, TheBoardStaysInSightAndRunsAtItsOwnPace)
+{
+    EXPECT_NE(pane.screen().find("t 0.000 s"), std::string::npos) << "halted:\n" << pane.screen();
+    auto gdb = std::async(std::launch::async, [&] { return run_gdb(port, {"continue"}, firmware_elf()); });
     ASSERT_TRUE(pane.shows(": running")) << pane.screen();
     ASSERT_TRUE(pane.shows("12:00:01")) << pane.screen();
     const std::string screen = pane.screen();
@@ -150,16 +158,9 @@ TEST(DebuggedView, TheBoardStaysInSightAndRunsAtItsOwnPace)
     EXPECT_NE(said.find("[Inferior 1 (Remote target) exited normally]"), std::string::npos) << said;
 }
 
-TEST(DebuggedView, AfterADetachTheBoardRunsOnUntilQ)
+TEST_F(DebuggedView, AfterADetachTheBoardRunsOnUntilQ)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(gdbtest::gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
-    TmuxPane pane;
-    const std::string port = std::to_string(firmware_test::free_port());
-    pane.start_sim("--rtc 12:00:00 --gdb " + port);
-    ASSERT_TRUE(pane.shows("waiting for a debugger")) << pane.screen();
-    const std::string said = run_gdb(std::uint16_t(std::stoi(port)), {"detach"});
+    const std::string said = run_gdb(port, {"detach"});
     EXPECT_NE(said.find("[Inferior 1 (Remote target) detached]"), std::string::npos) << said;
     EXPECT_TRUE(pane.shows(": no debugger")) << pane.screen();
     EXPECT_TRUE(pane.shows("12:00:01")) << "the board runs on:\n" << pane.screen();
