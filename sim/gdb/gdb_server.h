@@ -6,7 +6,8 @@
 // The target is halted when the session starts and runs only after 'c' or
 // 's', one slice per run_target_slice() call, until it stops or the debugger
 // interrupts it. The target keeps the breakpoints and watchpoints; when the
-// session ends by detach, kill or a lost connection, they are taken out.
+// session ends by detach, kill, a lost connection or the end of the
+// program, they are taken out.
 #pragma once
 
 #include "gdb_packets.h"
