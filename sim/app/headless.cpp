@@ -4,12 +4,10 @@
 #include "input_error.h"
 #include "run_report.h"
 
-#include "wall_pacer.h"
+#include "board_gdb.h"
 
-#include <chrono>
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
-#include <thread>
 #include <iostream>
 
 namespace sim::app {
@@ -35,6 +33,11 @@ int run_printing_frames(Session& session, const std::function<int(Board&)>& driv
 
 namespace {
 
+// Virtual time between two looks at the debugger's port while the board
+// runs, and wall time between two while it is held.
+constexpr std::uint64_t kSliceNs = 5'000'000;
+constexpr int kHeldWaitMs = 100;
+
 int exit_status(Board& board, const RunResult& result)
 {
     if (result.reason == StopReason::TimeReached)
@@ -44,36 +47,35 @@ int exit_status(Board& board, const RunResult& result)
     return kExitBoardStopped;
 }
 
-volatile std::sig_atomic_t interrupted = 0;
+// The board in slices, with the port served between them, until `end`.
+int run_debugged(Board& board, GdbListener& listener, Cycles end)
+{
+    std::cerr << "gdb: listening on 127.0.0.1:" << listener.port() << std::endl;
+    BoardGdb gdb(board, listener, [](const std::string& line) { std::cerr << line << std::endl; });
+    const Cycles slice = board.time().from_ns(kSliceNs);
+    int status = kExitDone;
+    while (board.time().now() < end && !gdb.killed()) {
+        gdb.serve(gdb.holds_board() ? kHeldWaitMs : 0);
+        if (auto stopped = gdb.advance(std::min(end, board.time().now() + slice))) {
+            status = exit_status(board, *stopped);
+            break;
+        }
+    }
+    gdb.end_of_run(status);
+    return status;
+}
 
 } // namespace
 
 int run_headless(Session& session)
 {
     return run_printing_frames(session, [&](Board& board) {
-        std::uint64_t ns = session.options().run_for_ns.value_or(kDefaultHeadlessRunNs);
-        return exit_status(board, board.run_until(board.time().from_ns(ns)));
+        const std::uint64_t ns = session.options().run_for_ns.value_or(kDefaultHeadlessRunNs);
+        const Cycles end = board.time().from_ns(ns);
+        if (GdbListener* listener = session.gdb_listener())
+            return run_debugged(board, *listener, end);
+        return exit_status(board, board.run_until(end));
     });
-}
-
-int run_on(Session& session, Board& board)
-{
-    if (auto ns = session.options().run_for_ns)
-        return exit_status(board, board.run_until(board.time().from_ns(*ns)));
-    std::signal(SIGINT, [](int) { interrupted = 1; });
-    std::signal(SIGTERM, [](int) { interrupted = 1; });
-    WallPacer pacer(board.time().hz(), std::chrono::milliseconds(250));
-    pacer.start(WallPacer::Clock::now(), board.time().now());
-    while (!interrupted) {
-        Cycles target = pacer.target(WallPacer::Clock::now(), board.time().now());
-        if (target > board.time().now()) {
-            RunResult result = board.run_until(target);
-            if (result.reason != StopReason::TimeReached)
-                return exit_status(board, result);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return kExitDone;
 }
 
 } // namespace sim::app

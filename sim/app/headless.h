@@ -19,12 +19,9 @@ void print_frame(std::ostream& out, const DisplayFrame& frame, const TimeBase& t
 // frames as they appear; then completes the recorded files and reports.
 int run_printing_frames(Session& session, const std::function<int(Board&)>& drive);
 
-// Runs for --for of virtual time (10 s unless given).
+// Runs for --for of virtual time (10 s unless given), as fast as the host
+// can. With --gdb the board is the debugger's (see BoardGdb) until the
+// run's end, or until the debugger kills the program.
 int run_headless(Session& session);
-
-// After a debugger has gone the board runs on, as a board does when its
-// probe is unplugged: to the end of --for, or else at its own pace until
-// interrupted.
-int run_on(Session& session, Board& board);
 
 } // namespace sim::app

@@ -1,6 +1,5 @@
 #include "program.h"
 
-#include "board_gdb.h"
 #include "cli_options.h"
 #include "headless.h"
 #include "input_error.h"
@@ -21,17 +20,7 @@ bool on_a_terminal() { return isatty(STDOUT_FILENO) && isatty(STDIN_FILENO); }
 
 int run_session(Session& session)
 {
-    const CliOptions& options = session.options();
-    if (GdbListener* listener = session.gdb_listener()) {
-        return run_printing_frames(session, [&](Board& board) {
-            switch (run_gdb_session(board, *listener)) {
-            case kGdbGoOn: return run_on(session, board);
-            case kGdbKilled: return kExitDone;
-            default: return kExitBadInput;
-            }
-        });
-    }
-    if (options.headless || !on_a_terminal())
+    if (session.options().headless || !on_a_terminal())
         return run_headless(session);
     return run_interactive(session);
 }

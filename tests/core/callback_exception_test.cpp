@@ -27,18 +27,18 @@ public:
     bool fail_reads = false;
     bool fail_writes = false;
     std::string name() const override { return "failing"; }
-    bool read(std::uint32_t, unsigned, std::uint32_t& value) override
+    AccessFault read(std::uint32_t, unsigned, std::uint32_t& value) override
     {
         if (fail_reads)
             throw std::runtime_error("thrown by a peripheral read");
         value = 0;
-        return true;
+        return AccessFault::None;
     }
-    bool write(std::uint32_t, unsigned, std::uint32_t) override
+    AccessFault write(std::uint32_t, unsigned, std::uint32_t) override
     {
         if (fail_writes)
             throw std::runtime_error("thrown by a peripheral write");
-        return true;
+        return AccessFault::None;
     }
 };
 
