@@ -52,14 +52,14 @@ int run_headless(Session& session)
 {
     return run_printing_frames(session, [&](Board& board) {
         std::uint64_t ns = session.options().run_for_ns.value_or(kDefaultHeadlessRunNs);
-        return exit_status(board, board.run_until(board.time().from_ns(ns)));
+        return exit_status(board, board.run_until(board.time().at_ns(ns)));
     });
 }
 
 int run_on(Session& session, Board& board)
 {
     if (auto ns = session.options().run_for_ns)
-        return exit_status(board, board.run_until(board.time().from_ns(*ns)));
+        return exit_status(board, board.run_until(board.time().at_ns(*ns)));
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
     WallPacer pacer(board.time().hz(), std::chrono::milliseconds(250));

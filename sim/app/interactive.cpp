@@ -113,7 +113,7 @@ int run_interactive(Session& session)
     Board& board = session.board();
     TimeBase& time = board.time();
     const CliOptions& options = session.options();
-    const Cycles end = options.run_for_ns ? time.from_ns(*options.run_for_ns) : kNever;
+    const Cycles end = options.run_for_ns ? time.at_ns(*options.run_for_ns) : kNever;
 
     DisplayFrames frames(board, {});
     HeartbeatLamp lamp(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, time);

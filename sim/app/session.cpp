@@ -71,7 +71,7 @@ void schedule(Board& board, const ButtonEvent& event)
 {
     Button& button = board.button(event.button);
     auto act = event.action == ButtonAction::Press ? &Button::press : &Button::release;
-    board.time().schedule(board.time().from_ns(event.at_ns), [&button, act] { (button.*act)(); });
+    board.time().schedule(board.time().at_ns(event.at_ns), [&button, act] { (button.*act)(); });
 }
 
 } // namespace
