@@ -37,12 +37,16 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
             return stop_inside_block(address, size, *at);
         }
     }
-    const TimedBlock& block = timed_block(address, size);
+    if (!thumb_known_) {
+        thumb_ = cpsr() & psr::kThumb;
+        thumb_known_ = true;
+    }
+    const TimedBlock& block = timed_block(address, size, thumb_);
     // A skipped loop stands at the start of a later pass: that pass meets
     // what is due then as if the emulator had just reached it.
     if (skip_counted_loop(block))
         return on_block(address, size);
-    active_ = {&block, time_.now(), 0, 0};
+    begin_block(block);
 }
 
 std::optional<StopReason> Cpu::end_of_run(std::uint32_t address, bool resuming) const

@@ -24,9 +24,20 @@ TEST_F(VirtualTime, CountdownLoopCostsItsCycleTableTotal)
     EXPECT_EQ(cpu.reg(0), 0u);
 }
 
-TEST_F(VirtualTime, FlashWaitStatesSlowCodeInFlash)
+// Flash that answers every fetch in two clocks, RAM in one.
+class TwoClockFlash : public BusTiming {
+public:
+    unsigned clocks(BusCycle, std::uint32_t address, bool, Cycles) override { return of(address); }
+    std::optional<unsigned> fixed_fetch_clocks(std::uint32_t address) const override { return of(address); }
+
+private:
+    static unsigned of(std::uint32_t address) { return lpc2148::in_flash(address) ? 2 : 1; }
+};
+
+TEST_F(VirtualTime, EveryFetchTakesWhatItsMemoryAnswers)
 {
-    cpu.set_wait_states(lpc2148::kFlashBase, lpc2148::kFlashSize, 1);
+    TwoClockFlash flash;
+    cpu.set_bus_timing(flash);
     program({0xE3A0000A, 0xE2500001, 0x1AFFFFFD, kBranchToSelf});
     cpu.continue_to(kCode + 12, 1000);
     EXPECT_EQ(time.now(), 2u * (1 + 10 * 1 + 9 * 3 + 1));
