@@ -31,7 +31,7 @@ std::unique_ptr<std::ofstream> create(const std::string& option, const std::file
 
 DotGrid dot_grid(const Hd44780& lcd)
 {
-    DotPicture picture = render_dots(lcd);
+    GlyphsShown picture = glyphs_shown(lcd);
     DotGrid grid{2, 16, {}};
     for (const auto& row : picture)
         grid.cells.insert(grid.cells.end(), row.begin(), row.end());
@@ -61,16 +61,13 @@ void Recorders::attach(Board& board)
 {
     if (vcd_path_) {
         vcd_ = std::make_unique<VcdWriter>(*vcd_path_, board.time());
-        for (ButtonId id : kAllButtons)
-            vcd_->watch_pin(board.gpio(), Board::kButtonPort, Board::button_pin(id), board.button(id).name());
-        vcd_->watch_pin(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, "heartbeat");
-        for (const Board::DisplayWire& wire : Board::kDisplayWiring)
-            vcd_->watch_pin(board.gpio(), Board::kDisplayPort, wire.pin, wire.name);
+        for (const Wire& w : kWiring)
+            vcd_->watch_pin(board.pin(w), std::string(w.name));
     }
     if (trace_) {
         *trace_ << "# peripheral accesses: @cycle (CCLK " << board.time().hz()
                 << " Hz), R or W and width in bits, address, value\n";
-        board.trace().add_listener([out = trace_.get()](const BusAccess& a) { *out << describe(a) << '\n'; });
+        trace_lines_ = board.trace().on_access([out = trace_.get()](const BusAccess& a) { *out << describe(a) << '\n'; });
     }
 }
 
@@ -82,7 +79,7 @@ void Recorders::finish(Board& board)
         throw InputError("--trace: writing " + trace_path_->string() + " failed");
     if (png_path_) {
         try {
-            write_png(png_path_->string(), render_dots(dot_grid(board.display()), png_scale_));
+            write_png(png_path_->string(), paint_dots(dot_grid(board.display()), png_scale_));
         } catch (const PngError& e) {
             throw InputError(std::string("--png: ") + e.what());
         }

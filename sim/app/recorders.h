@@ -35,6 +35,7 @@ private:
     std::unique_ptr<VcdWriter> vcd_;
     std::optional<std::filesystem::path> trace_path_;
     std::unique_ptr<std::ofstream> trace_;
+    Subscription trace_lines_;
 };
 
 } // namespace sim::app

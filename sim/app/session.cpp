@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "image_file.h"
 #include "input_error.h"
 
 #include <filesystem>
@@ -14,13 +15,11 @@ namespace {
 // running before the power came on.
 constexpr std::uint8_t kRunningRtc = Rtc::kClkEn | Rtc::kClkSrc;
 
-ElfImage load_image(const std::string& path)
+FirmwareImage load_image(const std::string& path)
 {
-    if (std::filesystem::is_directory(path))
-        throw InputError("ELF file " + path + ": is a directory");
     try {
-        return load_elf(path);
-    } catch (const ElfError& e) {
+        return load_image_file(path);
+    } catch (const ImageError& e) {
         throw InputError(e.what());
     }
 }

@@ -24,18 +24,18 @@ public:
     std::uint32_t read_value = 0xBEEF;
 
     std::string name() const override { return "fake"; }
-    bool read(std::uint32_t offset, unsigned width, std::uint32_t& value) override
+    AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override
     {
         seen.push_back({offset, width, false, read_value, time_.now()});
         if (offset >= 0x10)
-            return false;
+            return AccessFault::NoRegister;
         value = read_value;
-        return true;
+        return AccessFault::None;
     }
-    bool write(std::uint32_t offset, unsigned width, std::uint32_t value) override
+    AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override
     {
         seen.push_back({offset, width, true, value, time_.now()});
-        return offset < 0x10;
+        return offset < 0x10 ? AccessFault::None : AccessFault::NoRegister;
     }
 
 private:
@@ -72,19 +72,22 @@ TEST_F(PeripheralAccess, EachAccessInABlockSeesItsOwnCycle)
     EXPECT_EQ(cpu.reg(2), 0xBEEFu);
     ASSERT_EQ(trace.accesses().size(), want.size());
     EXPECT_EQ(describe(trace.accesses()[1]), "@8 W8 0xE0000011 = 0x0000005B");
-    EXPECT_TRUE(trace.unexpected().empty());
+    EXPECT_TRUE(trace.faults().empty());
     EXPECT_EQ(time.now(), 15u);   // the stm ends the block's cost
 }
 
-TEST_F(PeripheralAccess, AccessesNoModelAnswersAreRecordedAsUnexpected)
+TEST_F(PeripheralAccess, AccessesNoModelAnswersAreRecordedAsUnexpectedWithTheirFault)
 {
     struct Case {
         const char* what;
         std::uint32_t address;
+        AccessFault fault;
     } cases[] = {
-        {"an offset the model does not have", 0xE0000020},
-        {"a peripheral nobody modelled (system control)", 0xE01FC040},
-        {"the VIC on the AHB", 0xFFFFF000},
+        {"an offset the model does not have", 0xE0000020, AccessFault::NoRegister},
+        {"a peripheral nobody modelled (system control)", lpc2148::kSystemControlBase + 0x40,
+         AccessFault::NotModelled},
+        {"the VIC on the AHB", lpc2148::kVicBase, AccessFault::NotModelled},
+        {"reserved peripheral space", 0xE0018000, AccessFault::NoPeripheral},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,10 +98,14 @@ TEST_F(PeripheralAccess, AccessesNoModelAnswersAreRecordedAsUnexpected)
         cpu.set_reg(1, c.address);
         ASSERT_EQ(cpu.continue_to(kCode + 8, 100).reason, StopReason::Breakpoint);
         EXPECT_EQ(cpu.reg(0), 0u) << "an unanswered read floats to 0";
-        ASSERT_EQ(trace.unexpected().size(), 2u);
-        EXPECT_EQ(trace.unexpected()[0].address, c.address);
-        EXPECT_FALSE(trace.unexpected()[0].write);
-        EXPECT_TRUE(trace.unexpected()[1].write);
+        ASSERT_EQ(trace.faults().size(), 2u);
+        EXPECT_EQ(trace.faults()[0].first.address, c.address);
+        EXPECT_FALSE(trace.faults()[0].first.write);
+        EXPECT_TRUE(trace.faults()[1].first.write);
+        for (const FaultTally& t : trace.faults()) {
+            EXPECT_EQ(t.first.fault, c.fault);
+            EXPECT_EQ(t.count, 1u);
+        }
     }
 }
 

@@ -92,7 +92,7 @@ TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
     auto e_rises = edges(signals["E"], true), e_falls = edges(signals["E"], false);
     EXPECT_GT(e_falls.size(), 200u);
     EXPECT_EQ(e_rises.size(), e_falls.size());
-    for (const char* wire : {"D4", "D5", "D6", "D7", "RS", "RW"})
+    for (const char* wire : {"DB4", "DB5", "DB6", "DB7", "RS", "RW"})
         EXPECT_TRUE(signals.count(wire)) << wire;
 }
 
