@@ -32,7 +32,11 @@ public:
     // as a value: equal values at the start of two passes of a loop mean the
     // passes cost the same. None while that state changes by itself (a read
     // under way in the memory); memories without such state answer 0.
-    virtual std::optional<std::uint64_t> steady_state() const { return 0; }
+    virtual std::optional<std::uint64_t> steady_state(Cycles now) const
+    {
+        (void)now;
+        return 0;
+    }
 };
 
 // Every bus cycle takes one clock: memory without wait states, as an

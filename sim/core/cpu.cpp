@@ -53,6 +53,7 @@ void Cpu::reset()
     set_cpsr(psr::kReset);
     set_pc(0);
     active_ = {};
+    clock_stopped_ = false;
 }
 
 std::uint32_t Cpu::reg(unsigned n) const

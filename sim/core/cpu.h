@@ -113,6 +113,13 @@ public:
     // CPU (by a debugger): what was translated or timed from it is dropped.
     void code_changed(std::uint32_t address, std::uint32_t length);
 
+    // The core's clock stops at the end of the running block (the chip's
+    // idle and power-down modes): from then on a run only lets virtual
+    // time pass, with its events, until the run's end. Nothing wakes the
+    // core but a reset, as the simulator models no interrupt source.
+    void stop_clock() { clock_stopped_ = true; }
+    bool clock_stopped() const { return clock_stopped_; }
+
     // Stops the current run at the next block boundary; usable from
     // events, bus listeners and exception listeners. Made while no run is
     // going on, it stops the next run before its first block.
@@ -194,6 +201,8 @@ private:
     std::optional<StopReason> end_of_run(std::uint32_t address, bool resuming) const;
     void halt(StopReason reason);
     RunResult result(uc_err err);
+    // A run of the core with its clock stopped: time and events go on.
+    RunResult pass_time_stopped();
 
     // Breakpoints and the run's own stop_at: whether any lies in [begin,
     // end), and the first that the block about to run must stop in front
@@ -279,6 +288,7 @@ private:
     bool irq_ = false;
     bool fiq_ = false;
     bool stop_requested_ = false;
+    bool clock_stopped_ = false;
     bool skip_loops_ = true;
     // ARM or Thumb state, read back from CPSR only after what may change it.
     bool thumb_ = false;

@@ -43,7 +43,7 @@ std::optional<Cycles> Cpu::pass_cost(const TimedBlock& block) const
         // from the loop's start.
         return Cycles(block.count() + 2) * *fetch + block.data_and_internal_before.back();
     }
-    if (last_pass_.block == &block && bus_->steady_state() == last_pass_.bus_state)
+    if (last_pass_.block == &block && bus_->steady_state(time_.now()) == last_pass_.bus_state)
         return last_pass_.cost;
     return std::nullopt;
 }

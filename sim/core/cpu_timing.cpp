@@ -47,7 +47,7 @@ void Cpu::begin_block(const TimedBlock& block)
     active_.located_transfers = 0;
     active_.bus_state.reset();
     if (block.loop && !active_.fetch_clocks)
-        active_.bus_state = bus_->steady_state();
+        active_.bus_state = bus_->steady_state(time_.now());
 }
 
 void Cpu::advance_to(Cycles t)

@@ -88,6 +88,26 @@ TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
     EXPECT_EQ(time.now(), 1u + 1 + 3 + 1);
 }
 
+TEST_F(VirtualTime, AStoppedClockRunsNoInstructionButLetsTimeAndEventsGoOn)
+{
+    program({0xE2800001, 0xEAFFFFFD});   // add r0, r0, #1; b .-4
+    cpu.set_reg(0, 0);
+    time.schedule(100, [&] { cpu.stop_clock(); });
+    bool later_event_ran = false;
+    time.schedule(5'000, [&] { later_event_ran = true; });
+    RunResult r = cpu.continue_until(10'000);
+    EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
+    EXPECT_EQ(time.now(), 10'000u);
+    EXPECT_TRUE(later_event_ran);
+    const std::uint32_t count = cpu.reg(0);
+    EXPECT_GT(count, 20u);
+    EXPECT_LT(count, 30u) << "the loop stopped at the first block after 100 cycles";
+    EXPECT_EQ(cpu.continue_until(20'000).reason, StopReason::TimeReached);
+    EXPECT_EQ(cpu.reg(0), count);
+    cpu.reset();
+    EXPECT_FALSE(cpu.clock_stopped()) << "a reset starts the core again";
+}
+
 TEST_F(VirtualTime, ResetEntersSupervisorModeWithInterruptsMasked)
 {
     cpu.set_cpsr(std::uint32_t(Mode::User));
