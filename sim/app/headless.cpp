@@ -71,7 +71,7 @@ int run_headless(Session& session)
 {
     return run_printing_frames(session, [&](Board& board) {
         const std::uint64_t ns = session.options().run_for_ns.value_or(kDefaultHeadlessRunNs);
-        const Cycles end = board.time().from_ns(ns);
+        const Cycles end = board.time().at_ns(ns);
         if (GdbListener* listener = session.gdb_listener())
             return run_debugged(board, *listener, end);
         return exit_status(board, board.run_until(end));

@@ -24,9 +24,9 @@ bool HeartbeatLamp::look()
 
 std::optional<double> HeartbeatLamp::rate_hz() const
 {
-    if (previous_rise_ == kNever || time_.now() - last_rise_ > time_.from_seconds(1.0))
+    if (previous_rise_ == kNever || time_.seconds_between(last_rise_, time_.now()) > 1.0)
         return std::nullopt;
-    return 1.0 / time_.to_seconds(last_rise_ - previous_rise_);
+    return 1.0 / time_.seconds_between(previous_rise_, last_rise_);
 }
 
 } // namespace sim::app

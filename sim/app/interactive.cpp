@@ -133,7 +133,7 @@ int run_interactive(Session& session)
     Board& board = session.board();
     TimeBase& time = board.time();
     const CliOptions& options = session.options();
-    const Cycles end = options.run_for_ns ? time.from_ns(*options.run_for_ns) : kNever;
+    const Cycles end = options.run_for_ns ? time.at_ns(*options.run_for_ns) : kNever;
 
     // What the debugger's session says waits until the view is gone.
     std::vector<std::string> said;

@@ -58,7 +58,7 @@ BoardConfig board_config(const CliOptions& options)
 {
     TimeOfDay start = options.rtc_start.value_or(host_local_time());
     BoardConfig config;
-    config.cclk_hz = options.clock_hz;
+    config.xtal_hz = options.clock_hz;
     if (options.ram_fill)
         config.ram_fill = *options.ram_fill;
     config.rtc_time = {std::uint8_t(start.hours), std::uint8_t(start.minutes), std::uint8_t(start.seconds)};
@@ -70,7 +70,7 @@ void schedule(Board& board, const ButtonEvent& event)
 {
     Button& button = board.button(event.button);
     auto act = event.action == ButtonAction::Press ? &Button::press : &Button::release;
-    board.time().schedule(board.time().from_ns(event.at_ns), [&button, act] { (button.*act)(); });
+    board.time().schedule(board.time().at_ns(event.at_ns), [&button, act] { (button.*act)(); });
 }
 
 } // namespace

@@ -5,9 +5,10 @@
 namespace sim {
 
 Board::Board(const BoardConfig& config)
-    : time_(config.cclk_hz),
+    : time_(config.xtal_hz),
       memory_(engine_, time_, trace_),
       cpu_(engine_, time_),
+      system_control_(time_, trace_, gpio_, config.xtal_hz),
       rtc_(time_),
       display_(time_),
       buttons_{wired_button(ButtonId::Inc), wired_button(ButtonId::Dec), wired_button(ButtonId::Select)},
@@ -17,6 +18,8 @@ Board::Board(const BoardConfig& config)
         [this](std::uint32_t address, bool write) { cpu_.clock_peripheral_access(address, write); });
     memory_.fill_ram(config.ram_fill);
     memory_.attach(lpc2148::kGpioBase, lpc2148::kApbBlockSize, gpio_registers_);
+    memory_.attach(lpc2148::kFastGpioBase, lpc2148::kFastGpioSize, fast_gpio_);
+    memory_.attach(lpc2148::kSystemControlBase, lpc2148::kApbBlockSize, system_control_);
     memory_.attach(lpc2148::kRtcBase, lpc2148::kApbBlockSize, rtc_);
     rtc_.set_time(config.rtc_time);
     rtc_.set_ccr(config.rtc_ccr);
@@ -26,7 +29,13 @@ Board::Board(const BoardConfig& config)
             display_.connect(*signal, pin(w));
     }
     cpu_.set_loop_skipping(config.skip_counted_loops);
+    if (config.chip_bus_timing)
+        cpu_.set_bus_timing(bus_timing_);
+    system_control_.on_power_down([this](SystemControl::PowerMode) { cpu_.stop_clock(); });
     cpu_.reset();
+    // The boot loader, which runs before user code, is not modelled; it
+    // leaves the flash mapped as user code expects.
+    system_control_.boot_loader_done();
 }
 
 void Board::load(const ElfImage& image)

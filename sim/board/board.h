@@ -1,4 +1,5 @@
-// The board as on its schematic: the LPC2148 (core, flash, RAM, GPIO, RTC)
+// The board as on its schematic: the LPC2148 (core, flash, RAM, system
+// control, GPIO, RTC)
 // with the character display on P1.16-P1.22, the INC, DEC and select
 // buttons on P0.28-P0.30 and a logic probe on the heartbeat pin P0.31, each
 // wired by the table in wiring.h. Parts meet the chip only at its pins.
@@ -8,13 +9,16 @@
 #include "button.h"
 #include "button_id.h"
 #include "cpu.h"
+#include "chip_bus_timing.h"
 #include "elf_loader.h"
+#include "fast_gpio.h"
 #include "gpio.h"
 #include "hd44780.h"
 #include "legacy_gpio.h"
 #include "memory_map.h"
 #include "pin_probe.h"
 #include "rtc.h"
+#include "system_control.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
 #include "wiring.h"
@@ -25,7 +29,11 @@
 namespace sim {
 
 struct BoardConfig {
-    std::uint32_t cclk_hz = 12'000'000;     // the crystal: the firmware leaves the PLL off
+    std::uint32_t xtal_hz = 12'000'000;     // the crystal: CCLK until the firmware connects the PLL
+    // Bus cycles timed as the chip's memories and buses answer them (flash
+    // through the memory accelerator, peripherals through the VPB bridge);
+    // off, each takes one clock.
+    bool chip_bus_timing = false;
     std::uint32_t ram_fill = MemoryMap::kDefaultRamPattern;
     Rtc::Time rtc_time{12, 0, 0};           // what the battery-backed clock holds at power-up
     std::uint8_t rtc_ccr = 0;               // its control register then: stopped
@@ -53,6 +61,7 @@ public:
     MemoryMap& memory() { return memory_; }
     Cpu& cpu() { return cpu_; }
     Rtc& rtc() { return rtc_; }
+    SystemControl& system_control() { return system_control_; }
     Hd44780& display() { return display_; }
     Button& button(ButtonId id) { return buttons_[static_cast<std::size_t>(id)]; }
     PinProbe& heartbeat() { return heartbeat_; }
@@ -71,6 +80,9 @@ private:
     Cpu cpu_;
     Gpio gpio_;
     LegacyGpio gpio_registers_{gpio_};
+    FastGpio fast_gpio_{gpio_};
+    SystemControl system_control_;
+    ChipBusTiming bus_timing_{system_control_};
     Rtc rtc_;
     Hd44780 display_;
     std::array<Button, kAllButtons.size()> buttons_;   // in the order of ButtonId

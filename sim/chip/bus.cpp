@@ -42,6 +42,7 @@ std::string fault_words(const BusAccess& a, std::string noun)
             return noun + target + ", which takes " + widths_text(r->widths) + " accesses";
         return noun + target + ", at a width its block does not take";
     case AccessFault::ReservedBits: return noun + target + " with reserved or test bits set (" + hex(a.value) + ")";
+    case AccessFault::BlockNotSelected: return noun + target + ", whose port SCS hands to the other GPIO block";
     }
     return noun + target;
 }
@@ -65,6 +66,7 @@ const char* fault_name(AccessFault f)
     case AccessFault::ReadOfWriteOnly: return "read of write-only";
     case AccessFault::WrongWidth: return "wrong width";
     case AccessFault::ReservedBits: return "reserved bits";
+    case AccessFault::BlockNotSelected: return "block not selected";
     }
     return "?";
 }

@@ -27,6 +27,10 @@ enum class AccessFault : std::uint8_t {
     ReadOfWriteOnly,
     WrongWidth,        // a register, at a width it does not take
     ReservedBits,      // a value with reserved or test bits set, refused by the model
+    // A write to a GPIO register block that does not drive the port's pins:
+    // SCS hands the port to the other block. The register takes the value,
+    // as on the chip; no pin changes.
+    BlockNotSelected,
 };
 
 const char* fault_name(AccessFault f);   // "not modelled", "read of write-only", ...
@@ -64,7 +68,7 @@ public:
     virtual ~BusDevice() = default;
     virtual std::string name() const = 0;
     // On a fault `value` is left as the peripheral's bus would float it (0)
-    // and a write changes nothing.
+    // and a write changes nothing (but see BlockNotSelected).
     virtual AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) = 0;
     virtual AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) = 0;
 };

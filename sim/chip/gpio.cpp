@@ -28,17 +28,24 @@ Subscription Pin::on_change(Listener listener) const
 
 std::string Pin::name() const { return "P" + std::to_string(port_) + "." + std::to_string(number_); }
 
-void Gpio::set_direction(int port, std::uint32_t dir)
+void Gpio::set_direction(int port, GpioBlock b, std::uint32_t dir)
 {
     const std::uint32_t before = levels(port);
-    ports_[port].dir = dir;
+    ports_[port].block(b).dir = dir;
     tell_changes(port, before);
 }
 
-void Gpio::set_latch(int port, std::uint32_t latch)
+void Gpio::set_latch(int port, GpioBlock b, std::uint32_t latch)
 {
     const std::uint32_t before = levels(port);
-    ports_[port].latch = latch;
+    ports_[port].block(b).latch = latch;
+    tell_changes(port, before);
+}
+
+void Gpio::select(int port, GpioBlock b)
+{
+    const std::uint32_t before = levels(port);
+    ports_[port].selected = b;
     tell_changes(port, before);
 }
 

@@ -1,9 +1,15 @@
 // The pins of the LPC2148's two GPIO ports and what drives them: per pin a
 // direction and an output latch, which the chip's register blocks set, and
 // the level the board's circuit drives from outside. The pin state lives
-// here alone, so that every register block reaching the ports (the legacy
-// APB registers, and the fast GPIO block once it is modelled) drives the
-// same pins, and every part sees them through the same handles.
+// here alone, so that both register blocks reaching the ports (the legacy
+// APB registers and the fast GPIO block on the local bus) drive the same
+// pins, and every part sees them through the same handles.
+//
+// Each block has its own direction and latch registers for each port; SCS
+// (system control) hands each port to one block, whose registers then
+// drive the pins. The other block's registers keep their values and drive
+// nothing (UM10139, chapter "GPIO": the two branches are mutually exclusive
+// and change of a pin through one is not seen in the other's registers).
 //
 // Not modelled: pin function selection (every pin is GPIO, as after reset),
 // and the fact that only P1.16-P1.31 are bonded out on port 1: all 32 bits
@@ -18,6 +24,8 @@
 
 namespace sim {
 
+enum class GpioBlock : std::uint8_t { Legacy, Fast };
+
 class Gpio {
 public:
     static constexpr int kPorts = 2;
@@ -28,21 +36,34 @@ public:
     Pin pin(int port, int number) { return Pin(*this, port, number); }
 
     // The register blocks' side, a port at a time (port 0 or 1). Reset
-    // makes every pin an input with its latch bit 0.
-    std::uint32_t direction(int port) const { return ports_[port].dir; }   // 1: output
-    std::uint32_t latch(int port) const { return ports_[port].latch; }
+    // makes every pin an input with its latch bit 0, and hands both ports
+    // to the legacy registers.
+    std::uint32_t direction(int port, GpioBlock b) const { return ports_[port].block(b).dir; }   // 1: output
+    std::uint32_t latch(int port, GpioBlock b) const { return ports_[port].block(b).latch; }
     std::uint32_t levels(int port) const { return ports_[port].levels(); }
-    void set_direction(int port, std::uint32_t dir);
-    void set_latch(int port, std::uint32_t latch);
+    void set_direction(int port, GpioBlock b, std::uint32_t dir);
+    void set_latch(int port, GpioBlock b, std::uint32_t latch);
+    GpioBlock selected(int port) const { return ports_[port].selected; }
+    void select(int port, GpioBlock b);
 
 private:
     friend class Pin;
 
-    struct Port {
+    struct Registers {
         std::uint32_t dir = 0;        // 1: output
         std::uint32_t latch = 0;      // the output latch
+    };
+    struct Port {
+        std::array<Registers, 2> blocks{};   // by GpioBlock
+        GpioBlock selected = GpioBlock::Legacy;
         std::uint32_t external = 0;   // levels the board drives onto the pins
-        std::uint32_t levels() const { return (latch & dir) | (external & ~dir); }
+        const Registers& block(GpioBlock b) const { return blocks[std::size_t(b)]; }
+        Registers& block(GpioBlock b) { return blocks[std::size_t(b)]; }
+        std::uint32_t levels() const
+        {
+            const Registers& r = block(selected);
+            return (r.latch & r.dir) | (external & ~r.dir);
+        }
     };
 
     // Tells the listeners of every pin of the port whose level is no longer

@@ -12,6 +12,7 @@ constexpr std::uint32_t IOSET = lpc2148::IO0SET - lpc2148::kGpioBase;   // write
 constexpr std::uint32_t IODIR = lpc2148::IO0DIR - lpc2148::kGpioBase;   // 1: output
 constexpr std::uint32_t IOCLR = lpc2148::IO0CLR - lpc2148::kGpioBase;   // write only: 1 bits clear latch bits
 constexpr std::uint32_t kPortStride = lpc2148::kGpioPortStride;
+constexpr GpioBlock kBlock = GpioBlock::Legacy;
 
 const lpc2148::Register* register_at(std::uint32_t offset)
 {
@@ -28,8 +29,8 @@ AccessFault LegacyGpio::read(std::uint32_t offset, unsigned width, std::uint32_t
     const int port = int(offset / kPortStride);
     switch (offset % kPortStride) {
     case IOPIN: value = pins_.levels(port); break;
-    case IOSET: value = pins_.latch(port); break;
-    case IODIR: value = pins_.direction(port); break;
+    case IOSET: value = pins_.latch(port, kBlock); break;
+    case IODIR: value = pins_.direction(port, kBlock); break;
     }
     return AccessFault::None;
 }
@@ -40,12 +41,12 @@ AccessFault LegacyGpio::write(std::uint32_t offset, unsigned width, std::uint32_
         return fault;
     const int port = int(offset / kPortStride);
     switch (offset % kPortStride) {
-    case IOPIN: pins_.set_latch(port, value); break;
-    case IOSET: pins_.set_latch(port, pins_.latch(port) | value); break;
-    case IODIR: pins_.set_direction(port, value); break;
-    case IOCLR: pins_.set_latch(port, pins_.latch(port) & ~value); break;
+    case IOPIN: pins_.set_latch(port, kBlock, value); break;
+    case IOSET: pins_.set_latch(port, kBlock, pins_.latch(port, kBlock) | value); break;
+    case IODIR: pins_.set_direction(port, kBlock, value); break;
+    case IOCLR: pins_.set_latch(port, kBlock, pins_.latch(port, kBlock) & ~value); break;
     }
-    return AccessFault::None;
+    return pins_.selected(port) == kBlock ? AccessFault::None : AccessFault::BlockNotSelected;
 }
 
 } // namespace sim

@@ -1,9 +1,9 @@
 // The LPC2148's legacy GPIO registers (IO0*/IO1* on the APB): per port a
 // direction register, an output latch written through SET, CLR and PIN, and
-// PIN reading back the levels on the pins. They act on the pins of a Gpio.
-//
-// Not modelled: the fast GPIO block (FIO*) and the SCS bits that hand the
-// ports over to it.
+// PIN reading back the levels on the pins. They act on the pins of a Gpio
+// while SCS leaves the port to them, as it does after reset; once the port
+// is handed to the fast GPIO block, a write here is kept but reported, for
+// it drives no pin.
 #pragma once
 
 #include "bus.h"

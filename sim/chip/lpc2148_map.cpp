@@ -30,9 +30,13 @@ const Register* find_register(std::span<const Register> table, std::uint32_t add
 
 const Register* find_register(std::uint32_t address)
 {
-    if (const Register* r = find_register(kGpioRegisters, address))
-        return r;
-    return find_register(kRtcRegisters, address);
+    for (std::span<const Register> table :
+         {std::span<const Register>(kGpioRegisters), std::span<const Register>(kRtcRegisters),
+          std::span<const Register>(kSystemControlRegisters), std::span<const Register>(kFastGpioRegisters)}) {
+        if (const Register* r = find_register(table, address))
+            return r;
+    }
+    return nullptr;
 }
 
 std::string register_name(std::uint32_t address)

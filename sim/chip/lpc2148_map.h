@@ -6,8 +6,10 @@
 //
 // Source: UM10139, the LPC214x user manual (NXP): chapter "Memory addressing"
 // (the memory map and the table of APB peripherals and their base addresses),
-// and the register maps of the chapters "GPIO" (the legacy APB registers) and
-// "RTC" (names, offsets and read/write access).
+// and the register maps of the chapters "GPIO" (the legacy APB registers and
+// the fast registers on the local bus), "RTC", "System control block" (its
+// summary table of registers) and "Memory Accelerator Module" (names,
+// offsets and read/write access).
 #pragma once
 
 #include <cstdint>
@@ -176,6 +178,87 @@ inline constexpr Register kRtcRegisters[] = {
     {"PREFRAC", PREFRAC, RegisterAccess::ReadWrite, kRtcWidths, false},
 };
 
+// Fast GPIO, on the ARM local bus: per port DIR, MASK, PIN, SET and CLR,
+// port 1's 0x20 above port 0's. Each takes word, half-word and byte
+// accesses (FIO0PINL and FIO0PINU, FIO0PIN0 to FIO0PIN3, ...), which the
+// model decodes by their lane.
+constexpr std::uint32_t kFastGpioPortStride = 0x20;
+constexpr std::uint32_t FIO0DIR = kFastGpioBase + 0x00;
+constexpr std::uint32_t FIO0MASK = kFastGpioBase + 0x10;
+constexpr std::uint32_t FIO0PIN = kFastGpioBase + 0x14;
+constexpr std::uint32_t FIO0SET = kFastGpioBase + 0x18;
+constexpr std::uint32_t FIO0CLR = kFastGpioBase + 0x1C;
+constexpr std::uint32_t FIO1DIR = FIO0DIR + kFastGpioPortStride;
+constexpr std::uint32_t FIO1MASK = FIO0MASK + kFastGpioPortStride;
+constexpr std::uint32_t FIO1PIN = FIO0PIN + kFastGpioPortStride;
+constexpr std::uint32_t FIO1SET = FIO0SET + kFastGpioPortStride;
+constexpr std::uint32_t FIO1CLR = FIO0CLR + kFastGpioPortStride;
+
+constexpr std::uint8_t kAllWidths = kBits8 | kBits16 | kBits32;
+inline constexpr Register kFastGpioRegisters[] = {
+    {"FIO0DIR", FIO0DIR, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO0MASK", FIO0MASK, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO0PIN", FIO0PIN, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO0SET", FIO0SET, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO0CLR", FIO0CLR, RegisterAccess::WriteOnly, kAllWidths, true},
+    {"FIO1DIR", FIO1DIR, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO1MASK", FIO1MASK, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO1PIN", FIO1PIN, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO1SET", FIO1SET, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"FIO1CLR", FIO1CLR, RegisterAccess::WriteOnly, kAllWidths, true},
+};
+
+// System control block: the memory accelerator, memory mapping, the PLLs,
+// power control, the VPB divider, the external interrupts, the reset source
+// and the system control and status flags. The model keeps the memory
+// accelerator, MEMMAP, PLL0 (which makes CCLK), PCON, PCONP, VPBDIV and SCS
+// (see system_control.h); USB's PLL1, the external interrupt inputs and the
+// reset source are the chip's but not the model's. All take byte, half-word
+// and word accesses, as start-up code uses each.
+constexpr std::uint32_t MAMCR = kSystemControlBase + 0x000;
+constexpr std::uint32_t MAMTIM = kSystemControlBase + 0x004;
+constexpr std::uint32_t MEMMAP = kSystemControlBase + 0x040;
+constexpr std::uint32_t PLL0CON = kSystemControlBase + 0x080;
+constexpr std::uint32_t PLL0CFG = kSystemControlBase + 0x084;
+constexpr std::uint32_t PLL0STAT = kSystemControlBase + 0x088;
+constexpr std::uint32_t PLL0FEED = kSystemControlBase + 0x08C;
+constexpr std::uint32_t PLL1CON = kSystemControlBase + 0x0A0;
+constexpr std::uint32_t PLL1CFG = kSystemControlBase + 0x0A4;
+constexpr std::uint32_t PLL1STAT = kSystemControlBase + 0x0A8;
+constexpr std::uint32_t PLL1FEED = kSystemControlBase + 0x0AC;
+constexpr std::uint32_t PCON = kSystemControlBase + 0x0C0;
+constexpr std::uint32_t PCONP = kSystemControlBase + 0x0C4;
+constexpr std::uint32_t VPBDIV = kSystemControlBase + 0x100;
+constexpr std::uint32_t EXTINT = kSystemControlBase + 0x140;
+constexpr std::uint32_t INTWAKE = kSystemControlBase + 0x144;
+constexpr std::uint32_t EXTMODE = kSystemControlBase + 0x148;
+constexpr std::uint32_t EXTPOLAR = kSystemControlBase + 0x14C;
+constexpr std::uint32_t RSID = kSystemControlBase + 0x180;
+constexpr std::uint32_t SCS = kSystemControlBase + 0x1A0;
+
+inline constexpr Register kSystemControlRegisters[] = {
+    {"MAMCR", MAMCR, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"MAMTIM", MAMTIM, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"MEMMAP", MEMMAP, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"PLL0CON", PLL0CON, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"PLL0CFG", PLL0CFG, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"PLL0STAT", PLL0STAT, RegisterAccess::ReadOnly, kAllWidths, true},
+    {"PLL0FEED", PLL0FEED, RegisterAccess::WriteOnly, kAllWidths, true},
+    {"PLL1CON", PLL1CON, RegisterAccess::ReadWrite, kAllWidths, false},
+    {"PLL1CFG", PLL1CFG, RegisterAccess::ReadWrite, kAllWidths, false},
+    {"PLL1STAT", PLL1STAT, RegisterAccess::ReadOnly, kAllWidths, false},
+    {"PLL1FEED", PLL1FEED, RegisterAccess::WriteOnly, kAllWidths, false},
+    {"PCON", PCON, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"PCONP", PCONP, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"VPBDIV", VPBDIV, RegisterAccess::ReadWrite, kAllWidths, true},
+    {"EXTINT", EXTINT, RegisterAccess::ReadWrite, kAllWidths, false},
+    {"INTWAKE", INTWAKE, RegisterAccess::ReadWrite, kAllWidths, false},
+    {"EXTMODE", EXTMODE, RegisterAccess::ReadWrite, kAllWidths, false},
+    {"EXTPOLAR", EXTPOLAR, RegisterAccess::ReadWrite, kAllWidths, false},
+    {"RSID", RSID, RegisterAccess::ReadWrite, kAllWidths, false},
+    {"SCS", SCS, RegisterAccess::ReadWrite, kAllWidths, true},
+};
+
 // The register at exactly this address in a block's table, or in any table.
 const Register* find_register(std::span<const Register> table, std::uint32_t address);
 const Register* find_register(std::uint32_t address);
@@ -200,9 +283,22 @@ constexpr bool in_ram(std::uint64_t address, std::uint64_t length = 1)
     return within(kRamBase, kRamSize, address, length);
 }
 
+constexpr bool in_apb(std::uint64_t address, std::uint64_t length = 1)
+{
+    return within(kApbBase, kApbSize, address, length);
+}
+
+constexpr bool in_fast_gpio(std::uint64_t address, std::uint64_t length = 1)
+{
+    return within(kFastGpioBase, kFastGpioSize, address, length);
+}
+
+// The buses whose addresses reach peripherals: the APB (through the VPB
+// bridge), the AHB, and the fast GPIO block on the local bus.
 constexpr bool in_peripheral_space(std::uint64_t address, std::uint64_t length = 1)
 {
-    return within(kApbBase, kApbSize, address, length) || within(kAhbBase, kAhbSize, address, length);
+    return in_apb(address, length) || within(kAhbBase, kAhbSize, address, length) ||
+           in_fast_gpio(address, length);
 }
 
 } // namespace sim::lpc2148

@@ -1,6 +1,7 @@
-// The LPC2148's address space on the emulator: flash, RAM, and the two
-// peripheral buses, where attached models answer and every other address is
-// a peripheral the board does not model. Addresses outside these regions are
+// The LPC2148's address space on the emulator: flash, RAM, and the
+// peripheral buses (APB, AHB, and the fast GPIO block on the local bus),
+// where attached models answer and every other address is a peripheral the
+// board does not model. Addresses outside these regions are
 // left unmapped, so the CPU takes an abort there, as on the chip.
 #pragma once
 
@@ -72,6 +73,7 @@ private:
     std::vector<Window> windows_;
     Region apb_;
     Region ahb_;
+    Region fast_gpio_;   // on the local bus
 };
 
 } // namespace sim

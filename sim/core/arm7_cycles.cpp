@@ -9,171 +9,197 @@ namespace {
 
 using namespace arm;
 
-// The instruction classes that differ in timing or in bus traffic.
-enum class Kind {
-    DataProcessing, StatusTransfer, Multiply, MultiplyLong, Swap, HalfwordTransfer,
-    SingleTransfer, BlockTransfer, Branch, BranchExchange, Trap
-};
+// m of the multiplier's early termination when Rs has all four bytes significant.
+constexpr std::uint8_t kWorstMultiplierCycles = 4;
 
-Kind classify(std::uint32_t word)
+// SWI, undefined and coprocessor instructions enter an exception: the
+// pipeline refills from the vector, 2S+1N in all.
+Instruction trap()
+{
+    Instruction t;
+    t.cycles.writes_pc = true;
+    t.traps = true;
+    return t;
+}
+
+// An empty register list is unpredictable; count the single transfer it makes.
+std::uint8_t listed(unsigned list)
+{
+    const int n = std::popcount(list);
+    return std::uint8_t(n == 0 ? 1 : n);
+}
+
+Instruction load(std::uint8_t transfers, bool writes_pc)
+{
+    Instruction i;
+    i.cycles = {transfers, 1, writes_pc};
+    i.access = DataAccess::Load;
+    return i;
+}
+
+Instruction store(std::uint8_t transfers)
+{
+    Instruction i;
+    i.cycles = {transfers, 0, false};
+    i.access = DataAccess::Store;
+    return i;
+}
+
+// The ARM-state instruction classes that differ in timing or in bus traffic.
+Instruction decode_arm_class(std::uint32_t word)
 {
     if (condition(word) == NV)
-        return Kind::Trap;   // no unconditional space before ARMv5
+        return trap();   // no unconditional space before ARMv5
     switch (instruction_class(word)) {
     case 0b000:
-        if ((word & 0x0FFFFFF0) == 0x012FFF10)
-            return Kind::BranchExchange;
+        if ((word & 0x0FFFFFF0) == 0x012FFF10) {   // BX
+            Instruction bx;
+            bx.cycles.writes_pc = true;
+            bx.may_switch_state = true;
+            return bx;
+        }
         if (bit(word, 4) && bit(word, 7)) {
-            if (bits(word, 6, 5) != 0)
-                return Kind::HalfwordTransfer;
-            if (bits(word, 27, 22) == 0)
-                return Kind::Multiply;
-            if (bits(word, 27, 23) == 0b00001)
-                return Kind::MultiplyLong;
-            if ((word & 0x0FB00FF0) == 0x01000090)
-                return Kind::Swap;
-            return Kind::Trap;
+            if (bits(word, 6, 5) != 0)   // halfword and signed transfers
+                return loads(word) ? load(1, rd(word) == kPc) : store(1);
+            const bool accumulates = bit(word, 21);   // MLA, UMLAL, SMLAL
+            Instruction mul;
+            mul.sets_flags = sets_flags(word);
+            if (bits(word, 27, 22) == 0) {
+                mul.cycles.internal = std::uint8_t(kWorstMultiplierCycles + accumulates);
+                return mul;
+            }
+            if (bits(word, 27, 23) == 0b00001) {   // the long multiplies take one more
+                mul.cycles.internal = std::uint8_t(kWorstMultiplierCycles + 1 + accumulates);
+                return mul;
+            }
+            if ((word & 0x0FB00FF0) == 0x01000090) {   // SWP: a read, then a write
+                Instruction swap;
+                swap.cycles = {2, 1, false};
+                swap.access = DataAccess::Swap;
+                return swap;
+            }
+            return trap();
         }
         [[fallthrough]];
-    case 0b001:
-        // TST/TEQ/CMP/CMN without S are the status register transfers.
-        if (bits(word, 24, 23) == 0b10 && !sets_flags(word))
-            return Kind::StatusTransfer;
-        return Kind::DataProcessing;
+    case 0b001: {
+        Instruction dp;
+        const Opcode op = opcode(word);
+        const bool compares = op >= TST && op <= CMN;
+        if (compares && !sets_flags(word)) {
+            // TST/TEQ/CMP/CMN without S are the status register transfers;
+            // MSR writes the flags when its field mask has f (bit 19).
+            dp.sets_flags = bit(word, 21) && bit(word, 19) && !bit(word, 22);
+            return dp;
+        }
+        dp.sets_flags = sets_flags(word);
+        if (instruction_class(word) == 0b000 && bit(word, 4))
+            dp.cycles.internal = 1;   // the shift amount comes from a register
+        dp.cycles.writes_pc = !compares && rd(word) == kPc;
+        dp.may_switch_state = dp.cycles.writes_pc && sets_flags(word);
+        return dp;
+    }
     case 0b011:
         if (bit(word, 4))
-            return Kind::Trap;
+            return trap();   // the architecture's undefined space
         [[fallthrough]];
     case 0b010:
-        return Kind::SingleTransfer;
-    case 0b100:
-        return Kind::BlockTransfer;
-    case 0b101:
-        return Kind::Branch;
-    default:
-        return Kind::Trap;   // coprocessor space (the LPC2148 has none) and SWI
+        return loads(word) ? load(1, rd(word) == kPc) : store(1);
+    case 0b100: {
+        const std::uint8_t n = listed(register_list(word));
+        if (!loads(word))
+            return store(n);
+        Instruction ldm = load(n, bit(word, 15));
+        // With the PC and S, LDM restores CPSR from SPSR.
+        ldm.sets_flags = bit(word, 15) && bit(word, 22);
+        ldm.may_switch_state = ldm.sets_flags;
+        return ldm;
     }
-}
-
-unsigned register_count(std::uint32_t word)
-{
-    // An empty list is unpredictable; count the single transfer it makes.
-    unsigned n = std::popcount(register_list(word));
-    return n == 0 ? 1 : n;
-}
-
-bool data_processing_writes_rd(std::uint32_t word)
-{
-    const Opcode op = opcode(word);
-    return op < TST || op > CMN;   // TST, TEQ, CMP, CMN only set flags
-}
-
-CycleCount load_cycles(bool loads_pc)
-{
-    return loads_pc ? CycleCount{2, 2, 1} : CycleCount{1, 1, 1};
-}
-
-constexpr CycleCount kBranchCycles{2, 1, 0};
-
-// m of the multiplier's early termination when Rs has all four bytes significant.
-constexpr unsigned kWorstMultiplierCycles = 4;
-
-bool accumulates(std::uint32_t word)
-{
-    return bit(word, 21);   // A of MLA, UMLAL and SMLAL
+    case 0b101: {
+        Instruction b;
+        b.cycles.writes_pc = true;
+        return b;
+    }
+    default:
+        return trap();   // coprocessor space (the LPC2148 has none) and SWI
+    }
 }
 
 } // namespace
 
-CycleCount executed_cycles(std::uint32_t word)
+Instruction decode_arm(std::uint32_t word)
 {
-    switch (classify(word)) {
-    case Kind::DataProcessing: {
-        CycleCount c{1, 0, 0};
-        if (!bit(word, 25) && bit(word, 4))
-            c.i += 1;   // the shift amount comes from a register
-        if (data_processing_writes_rd(word) && rd(word) == kPc) {
-            c.s += 1;
-            c.n += 1;
+    Instruction i = decode_arm_class(word);
+    i.condition = word & 0xF0000000;
+    i.conditional = condition(word) != AL && condition(word) != NV;
+    return i;
+}
+
+Instruction decode_thumb(std::uint16_t half)
+{
+    const std::uint32_t h = half;
+    Instruction i;
+    i.condition = std::uint32_t(AL) << 28;
+    switch (bits(h, 15, 13)) {
+    case 0b000:   // shifts by an immediate; ADD and SUB of registers or small immediates
+    case 0b001:   // MOV, CMP, ADD, SUB with an 8-bit immediate
+        i.sets_flags = true;
+        return i;
+    case 0b010:
+        if (bits(h, 12, 10) == 0b000) {   // ALU operations, all of them set flags
+            i.sets_flags = true;
+            const std::uint32_t op = bits(h, 9, 6);
+            if (op == 0b0010 || op == 0b0011 || op == 0b0100 || op == 0b0111)
+                i.cycles.internal = 1;   // LSL, LSR, ASR, ROR by a register
+            else if (op == 0b1101)
+                i.cycles.internal = kWorstMultiplierCycles;   // MUL
+            return i;
         }
-        return c;
-    }
-    case Kind::StatusTransfer:
-        return {1, 0, 0};
-    case Kind::Multiply:
-        return {1, 0, kWorstMultiplierCycles + (accumulates(word) ? 1u : 0u)};
-    case Kind::MultiplyLong:
-        return {1, 0, kWorstMultiplierCycles + 1 + (accumulates(word) ? 1u : 0u)};
-    case Kind::Swap:
-        return {1, 2, 1};
-    case Kind::HalfwordTransfer:
-    case Kind::SingleTransfer:
-        if (loads(word))
-            return load_cycles(rd(word) == kPc);
-        return {0, 2, 0};
-    case Kind::BlockTransfer: {
-        unsigned n = register_count(word);
-        if (loads(word))
-            return bit(word, 15) ? CycleCount{n + 1, 2, 1} : CycleCount{n, 1, 1};
-        return {n - 1, 2, 0};
-    }
-    case Kind::Branch:
-    case Kind::BranchExchange:
-    case Kind::Trap:
-        return kBranchCycles;
-    }
-    return kBranchCycles;
-}
-
-bool is_conditional(std::uint32_t word)
-{
-    return condition(word) != AL;
-}
-
-bool writes_pc(std::uint32_t word)
-{
-    switch (classify(word)) {
-    case Kind::Branch:
-    case Kind::BranchExchange:
-        return true;
-    case Kind::DataProcessing:
-        return data_processing_writes_rd(word) && rd(word) == kPc;
-    case Kind::SingleTransfer:
-    case Kind::HalfwordTransfer:
-        return loads(word) && rd(word) == kPc;
-    case Kind::BlockTransfer:
-        return loads(word) && bit(word, 15);
+        if (bits(h, 12, 10) == 0b001) {   // high registers and BX
+            const std::uint32_t op = bits(h, 9, 8);
+            const unsigned rd_full = bits(h, 2, 0) | (bit(h, 7) << 3);
+            i.sets_flags = op == 0b01;   // CMP
+            i.cycles.writes_pc = op == 0b11 || (op != 0b01 && rd_full == kPc);
+            i.may_switch_state = op == 0b11;
+            return i;
+        }
+        if (bits(h, 12, 11) == 0b01)   // LDR Rd, [PC, #imm]
+            return load(1, false);
+        // Register offset: STR, STRH, STRB, LDRSB store only for bits 11-9 = 000, 001, 010.
+        return bits(h, 11, 9) <= 0b010 ? store(1) : load(1, false);
+    case 0b011:   // immediate offset, word and byte
+    case 0b100:   // halfword with an immediate offset; SP-relative
+        return bit(h, 11) ? load(1, false) : store(1);
+    case 0b101:
+        if (!bit(h, 12))
+            return i;   // ADD Rd, PC or SP, #imm
+        if (bits(h, 11, 8) == 0b0000)
+            return i;   // ADD SP, #imm
+        if (bits(h, 10, 9) == 0b10) {   // PUSH and POP, LR or PC with bit 8
+            const std::uint8_t n = listed(bits(h, 8, 0));
+            return bit(h, 11) ? load(n, bit(h, 8)) : store(n);
+        }
+        return trap();
+    case 0b110:
+        if (!bit(h, 12)) {   // LDMIA, STMIA
+            const std::uint8_t n = listed(bits(h, 7, 0));
+            return bit(h, 11) ? load(n, false) : store(n);
+        }
+        if (bits(h, 11, 8) == 0b1111 || bits(h, 11, 8) == 0b1110)
+            return trap();   // SWI; 1110 is undefined
+        i.cycles.writes_pc = true;   // B<cond>
+        i.conditional = true;
+        i.condition = bits(h, 11, 8) << 28;
+        return i;
     default:
-        return false;
-    }
-}
-
-DataAccess data_access(std::uint32_t word)
-{
-    switch (classify(word)) {
-    case Kind::Swap:
-        return DataAccess::Swap;
-    case Kind::SingleTransfer:
-    case Kind::HalfwordTransfer:
-    case Kind::BlockTransfer:
-        return loads(word) ? DataAccess::Load : DataAccess::Store;
-    default:
-        return DataAccess::None;
-    }
-}
-
-unsigned data_transfers(std::uint32_t word)
-{
-    switch (classify(word)) {
-    case Kind::Swap:
-        return 2;
-    case Kind::SingleTransfer:
-    case Kind::HalfwordTransfer:
-        return 1;
-    case Kind::BlockTransfer:
-        return register_count(word);
-    default:
-        return 0;
+        if (bits(h, 12, 11) == 0b00) {   // B
+            i.cycles.writes_pc = true;
+            return i;
+        }
+        if (bits(h, 12, 11) == 0b01)
+            return trap();   // no BLX before ARMv5
+        // BL: the first half sets LR, the second branches.
+        i.cycles.writes_pc = bit(h, 11);
+        return i;
     }
 }
 

@@ -73,4 +73,41 @@ AddressRange data_address_range(std::uint32_t word, std::uint32_t address,
     }
 }
 
+AddressRange thumb_data_address_range(std::uint16_t half, std::uint32_t address,
+                                      const RegisterReader& reg)
+{
+    const std::uint32_t h = half;
+    const auto at = [](std::uint32_t low, std::uint32_t width) {
+        low &= ~(width - 1);
+        return AddressRange{low, low + width};
+    };
+    const std::uint32_t rb = reg(bits(h, 5, 3));
+    const std::uint32_t imm5 = bits(h, 10, 6);
+    switch (bits(h, 15, 12)) {
+    case 0b0100:   // LDR Rd, [PC, #imm8 * 4], from the word-aligned PC
+        return at(((address + 4) & ~3u) + bits(h, 7, 0) * 4, 4);
+    case 0b0101: {   // register offset; bits 11-9 pick the width
+        static constexpr std::uint32_t kWidth[8] = {4, 2, 1, 1, 4, 2, 1, 2};
+        return at(rb + reg(bits(h, 8, 6)), kWidth[bits(h, 11, 9)]);
+    }
+    case 0b0110:
+        return at(rb + imm5 * 4, 4);
+    case 0b0111:
+        return at(rb + imm5, 1);
+    case 0b1000:
+        return at(rb + imm5 * 2, 2);
+    case 0b1001:
+        return at(reg(13) + bits(h, 7, 0) * 4, 4);
+    case 0b1011: {   // PUSH below SP, POP from SP
+        const std::uint32_t bytes = 4 * std::max(1, std::popcount(bits(h, 8, 0)));
+        const std::uint32_t sp = reg(13);
+        return bit(h, 11) ? AddressRange{sp, sp + bytes} : AddressRange{sp - bytes, sp};
+    }
+    default: {   // LDMIA, STMIA from Rb
+        const std::uint32_t base = reg(bits(h, 10, 8)) & ~3u;
+        return {base, base + 4 * std::max(1, std::popcount(bits(h, 7, 0)))};
+    }
+    }
+}
+
 } // namespace sim

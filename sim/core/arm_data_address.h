@@ -26,5 +26,8 @@ using RegisterReader = std::function<std::uint32_t(unsigned)>;
 // Only meaningful for words where data_access() is not None.
 AddressRange data_address_range(std::uint32_t word, std::uint32_t address,
                                 const RegisterReader& reg, bool carry);
+// The same for a Thumb instruction (where r15 reads as address + 4).
+AddressRange thumb_data_address_range(std::uint16_t half, std::uint32_t address,
+                                      const RegisterReader& reg);
 
 } // namespace sim

@@ -1,42 +1,108 @@
 #include "block_timing.h"
 
-namespace sim {
+#include "arm_fields.h"
 
-TimedBlock time_block(std::uint32_t address, std::span<const std::uint32_t> words,
-                      const CycleTiming& timing)
+#include <cstring>
+
+namespace sim {
+namespace {
+
+std::uint32_t word_at(std::span<const std::uint8_t> code, std::size_t offset, unsigned width)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, code.data() + offset, width);   // little-endian, as the chip
+    return word;
+}
+
+// Whether the instruction costs less when its condition fails than when it
+// runs: data processing without a register shift takes its one fetch either
+// way.
+bool fails_cheaper(const Instruction& i)
+{
+    return i.cycles.total() > 1;
+}
+
+// A load based on the PC reads next to the code: at the offset when it is
+// an immediate, else (a jump table indexed by a register) taken at the PC.
+std::optional<std::uint32_t> literal_address(std::uint32_t word, std::uint32_t address, bool thumb)
+{
+    using namespace arm;
+    if (thumb) {
+        if (bits(word, 15, 11) == 0b01001)   // LDR Rd, [PC, #imm8 * 4]
+            return ((address + 4) & ~3u) + bits(word, 7, 0) * 4;
+        return std::nullopt;
+    }
+    const std::uint32_t cls = instruction_class(word);
+    const bool single = cls == 0b010 || (cls == 0b011 && !bit(word, 4));
+    if (!single || !loads(word) || rn(word) != kPc)
+        return std::nullopt;
+    const std::uint32_t pc = address + 8;
+    if (cls == 0b011)
+        return pc;
+    const std::uint32_t offset = bits(word, 11, 0);
+    return adds_offset(word) ? pc + offset : pc - offset;
+}
+
+} // namespace
+
+TimedBlock time_block(std::uint32_t address, std::span<const std::uint8_t> code, bool thumb)
 {
     TimedBlock block;
     block.address = address;
-    block.size = std::uint32_t(words.size() * 4);
-    block.start.reserve(words.size() + 1);
-    std::uint32_t at = 0;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::uint32_t word = words[i];
-        std::uint32_t here = address + std::uint32_t(4 * i);
-        block.start.push_back(at);
-        if (unsigned n = data_transfers(word))
-            block.accesses.push_back({here, word, std::uint16_t(i), std::uint16_t(n)});
-        at += timing.clocks(executed_cycles(word));
+    block.size = std::uint32_t(code.size());
+    block.thumb = thumb;
+    const unsigned width = block.width();
+    const std::size_t n = code.size() / width;
+    block.instructions.reserve(n);
+    block.data_and_internal_before.reserve(n + 1);
+    std::uint32_t data_and_internal = 0;
+    std::vector<std::uint32_t> words;
+    words.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        TimedInstruction t;
+        t.address = address + std::uint32_t(i * width);
+        t.word = word_at(code, i * width, width);
+        t.decoded = thumb ? decode_thumb(std::uint16_t(t.word)) : decode_arm(t.word);
+        t.literal = literal_address(t.word, t.address, thumb);
+        if (t.literal)
+            block.literal_loads.push_back(std::uint16_t(i));
+        block.data_and_internal_before.push_back(data_and_internal);
+        data_and_internal += t.decoded.cycles.transfers + t.decoded.cycles.internal;
+        block.instructions.push_back(t);
+        words.push_back(t.word);
     }
-    block.start.push_back(at);
-    block.cost_if_jumps = at;
-    block.cost_if_falls_through = at;
-    if (!words.empty()) {
-        std::uint32_t last = words.back();
-        if (is_conditional(last) && writes_pc(last))
-            block.cost_if_falls_through =
-                block.start[words.size() - 1] + timing.clocks(kConditionFailedCycles);
+    block.data_and_internal_before.push_back(data_and_internal);
+
+    // Where the flags each conditional instruction tests come from.
+    bool setter_seen = false;
+    std::uint16_t next_setter = std::uint16_t(n);
+    for (std::size_t i = n; i-- > 0;) {
+        TimedInstruction& t = block.instructions[i];
+        t.next_flag_setter = next_setter;
+        if (t.decoded.sets_flags)
+            next_setter = std::uint16_t(i);
     }
-    block.loop = recognise_counted_loop(address, words);
+    for (std::size_t i = 0; i < n; ++i) {
+        TimedInstruction& t = block.instructions[i];
+        t.tests_start_flags = !setter_seen;
+        setter_seen = setter_seen || t.decoded.sets_flags;
+        const bool told_by_successor = i + 1 == n && t.decoded.cycles.writes_pc;
+        if (t.decoded.conditional && fails_cheaper(t.decoded) && !told_by_successor) {
+            block.has_conditional_costs = true;
+            block.needs_start_flags = block.needs_start_flags || t.tests_start_flags;
+        }
+    }
+    if (!thumb)
+        block.loop = recognise_counted_loop(address, words);
     return block;
 }
 
-const TimedBlock* BlockTimingCache::find(std::uint32_t address, std::uint32_t size)
+const TimedBlock* BlockTimingCache::find(std::uint32_t address, std::uint32_t size, bool thumb)
 {
     // Loops run the same block again and again: try the last one first.
-    if (last_ && last_->address == address && last_->size == size)
+    if (last_ && last_->address == address && last_->size == size && last_->thumb == thumb)
         return last_;
-    auto it = blocks_.find(key(address, size));
+    auto it = blocks_.find(key(address, size, thumb));
     if (it == blocks_.end())
         return nullptr;
     last_ = &it->second;
@@ -45,7 +111,7 @@ const TimedBlock* BlockTimingCache::find(std::uint32_t address, std::uint32_t si
 
 const TimedBlock& BlockTimingCache::insert(TimedBlock block)
 {
-    auto k = key(block.address, block.size);
+    auto k = key(block.address, block.size, block.thumb);
     last_ = &blocks_.insert_or_assign(k, std::move(block)).first->second;
     return *last_;
 }

@@ -1,10 +1,10 @@
-// The cost of a translated block, worked out once from its instruction words
-// when the emulator first runs it, and where inside it each data access falls.
+// A translated block as the CPU times it: its instructions with their bus
+// cycles, decoded once when the emulator first runs the block, and what is
+// needed to tell afterwards which of its conditional instructions ran.
 #pragma once
 
 #include "arm7_cycles.h"
 #include "counted_loop.h"
-#include "time_base.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,53 +14,69 @@
 
 namespace sim {
 
-struct BlockAccess {
-    std::uint32_t address;     // of the instruction
-    std::uint32_t word;
-    std::uint16_t index;       // instruction number inside the block
-    std::uint16_t transfers;   // bus transfers it makes
+struct TimedInstruction {
+    std::uint32_t address = 0;
+    std::uint32_t word = 0;       // a Thumb instruction in the low half
+    Instruction decoded;
+    // For a conditional instruction, where the flags it tests come from:
+    // the block's start when no instruction before it in the block sets
+    // them; else they stay put from it until `next_flag_setter`, the first
+    // instruction after it that may set them (the block's size when none).
+    bool tests_start_flags = false;
+    std::uint16_t next_flag_setter = 0;
+    // Where a load from the PC reads, known from the code: the literal pools
+    // and jump tables next to it.
+    std::optional<std::uint32_t> literal;
 };
 
 struct TimedBlock {
     std::uint32_t address = 0;
     std::uint32_t size = 0;
-    // Cycle at which each instruction starts, from the block's start; the
-    // entry after the last is the cost of running every instruction.
-    std::vector<std::uint32_t> start;
-    std::vector<BlockAccess> accesses;
-    // The block ends with a conditional branch (or other PC write) whose
-    // cost depends on whether it was taken: the next block tells.
-    Cycles cost_if_falls_through = 0;
-    Cycles cost_if_jumps = 0;
+    bool thumb = false;
+    std::vector<TimedInstruction> instructions;
+    // Data transfers and internal cycles before each instruction, all of
+    // them run; one entry more than instructions.
+    std::vector<std::uint32_t> data_and_internal_before;
+    // The instructions that load from next to the code.
+    std::vector<std::uint16_t> literal_loads;
+    // Some instruction is conditional and costs less when its condition
+    // fails, and only the flags or its accesses can tell whether it ran
+    // (not the successor, as for a final branch).
+    bool has_conditional_costs = false;
+    // Some such instruction tests the flags the block started with.
+    bool needs_start_flags = false;
     // Set when the block is a counted busy-wait loop whose passes can be
     // skipped.
     std::optional<CountedLoop> loop;
 
-    std::uint32_t instructions() const { return std::uint32_t(start.size() - 1); }
+    std::uint32_t count() const { return std::uint32_t(instructions.size()); }
     std::uint32_t end_address() const { return address + size; }
-    Cycles cost(std::uint32_t next_pc) const
-    {
-        return next_pc == end_address() ? cost_if_falls_through : cost_if_jumps;
-    }
+    unsigned width() const { return thumb ? 2 : 4; }
     std::uint32_t index_of(std::uint32_t instruction_address) const
     {
-        return (instruction_address - address) / 4;
+        return (instruction_address - address) / width();
     }
-    // Cycle of the k-th bus transfer of instruction i: the data moves in the
-    // instruction's second cycle, after the address cycle, one per register.
-    Cycles transfer_cycle(std::uint32_t i, unsigned k) const { return start[i] + 1 + k; }
+    bool contains(std::uint32_t instruction_address) const
+    {
+        return instruction_address - address < size;
+    }
+    // Whether the final instruction writes the PC only when its condition
+    // passes, so that the successor tells whether it ran.
+    bool ends_in_conditional_jump() const
+    {
+        const Instruction& last = instructions.back().decoded;
+        return last.conditional && last.cycles.writes_pc;
+    }
 };
 
-// Instructions costed as executed whenever their condition cannot be seen
-// from the block's successor: only the block's final PC write can be told.
-TimedBlock time_block(std::uint32_t address, std::span<const std::uint32_t> words,
-                      const CycleTiming& timing);
+// `code` holds the block's bytes as the emulator translated them.
+TimedBlock time_block(std::uint32_t address, std::span<const std::uint8_t> code, bool thumb);
 
-// Translated blocks do not change while their code does not; code in RAM
-// that rewrites itself is not tracked.
+// Translated blocks do not change while their code does not; the CPU drops
+// what it timed when code is rewritten.
 class BlockTimingCache {
 public:
-    const TimedBlock* find(std::uint32_t address, std::uint32_t size);
+    const TimedBlock* find(std::uint32_t address, std::uint32_t size, bool thumb);
     const TimedBlock& insert(TimedBlock block);
     void clear()
     {
@@ -69,9 +85,9 @@ public:
     }
 
 private:
-    static std::uint64_t key(std::uint32_t address, std::uint32_t size)
+    static std::uint64_t key(std::uint32_t address, std::uint32_t size, bool thumb)
     {
-        return (std::uint64_t(size) << 32) | address;
+        return (std::uint64_t(size) << 33) | (std::uint64_t(thumb) << 32) | address;
     }
     std::unordered_map<std::uint64_t, TimedBlock> blocks_;
     const TimedBlock* last_ = nullptr;

@@ -53,6 +53,7 @@ void Cpu::reset()
     set_cpsr(psr::kReset);
     set_pc(0);
     active_ = {};
+    clock_stopped_ = false;
 }
 
 std::uint32_t Cpu::reg(unsigned n) const
@@ -73,6 +74,7 @@ std::uint32_t Cpu::cpsr() const
 void Cpu::set_cpsr(std::uint32_t value)
 {
     write_register(uc_, UC_ARM_REG_CPSR, value);
+    thumb_known_ = false;
 }
 
 std::uint32_t Cpu::spsr() const
@@ -102,13 +104,10 @@ void Cpu::set_banked(Mode m, unsigned n, std::uint32_t value)
     set_cpsr(saved);
 }
 
-void Cpu::set_wait_states(std::uint32_t base, std::uint32_t size, unsigned wait_states)
+void Cpu::set_bus_timing(BusTiming& timing)
 {
-    flash_base_ = base;
-    flash_size_ = size;
-    flash_timing_ = CycleTiming::with_wait_states(wait_states);
-    blocks_.clear();
-    active_ = {};
+    bus_ = &timing;
+    bus_timing_changed();
 }
 
 // Trampolines from Unicorn's C callbacks.

@@ -15,6 +15,7 @@
 
 #include "arm_exceptions.h"
 #include "block_timing.h"
+#include "bus_timing.h"
 #include "debug_points.h"
 #include "listeners.h"
 #include "run_state.h"
@@ -80,14 +81,16 @@ public:
         return exception_listeners_.add(std::move(l));
     }
 
-    // Wait states of each access to code fetched from [base, base + size):
-    // the flash (0 at 12 MHz, as with the memory accelerator off); code
-    // elsewhere runs without.
-    void set_wait_states(std::uint32_t base, std::uint32_t size, unsigned wait_states);
+    // What the chip's memories and buses answer for each bus cycle; until
+    // one is set, every cycle takes one clock. It must outlive the CPU.
+    void set_bus_timing(BusTiming& timing);
+    // The bus's answers changed (the firmware set up its memories anew):
+    // what was costed on the old ones is dropped.
+    void bus_timing_changed();
 
     // Brings virtual time to the cycle, inside the running block, of the
-    // peripheral access the bus is about to make; the memory map calls it
-    // before each one.
+    // peripheral access the bus is about to make, and charges the access's
+    // own bus cycle; the memory map calls it before each one.
     void clock_peripheral_access(std::uint32_t address, bool write);
 
     // Counted busy-wait loops jump over their passes at once, in the same
@@ -109,6 +112,13 @@ public:
     // Code at [address, address + length) was rewritten from outside the
     // CPU (by a debugger): what was translated or timed from it is dropped.
     void code_changed(std::uint32_t address, std::uint32_t length);
+
+    // The core's clock stops at the end of the running block (the chip's
+    // idle and power-down modes): from then on a run only lets virtual
+    // time pass, with its events, until the run's end. Nothing wakes the
+    // core but a reset, as the simulator models no interrupt source.
+    void stop_clock() { clock_stopped_ = true; }
+    bool clock_stopped() const { return clock_stopped_; }
 
     // Stops the current run at the next block boundary; usable from
     // events, bus listeners and exception listeners. Made while no run is
@@ -141,16 +151,40 @@ public:
                        Cycles max_cycles);
 
 private:
+    // The block that runs, and how far its cost is worked out: the
+    // instructions before `done` in full, the one at `done` up to its fetch
+    // (`fetched`) and its first `transfers` data transfers. Its bus cycles
+    // are costed in order, as the core makes them, so that a memory with
+    // buffers sees them as it would on the chip.
     struct ActiveBlock {
         const TimedBlock* block = nullptr;
         Cycles start = 0;
-        std::size_t cursor = 0;     // accesses[] entry of the last bus access seen
-        unsigned transfers = 0;     // transfers that entry has made so far
+        std::uint32_t start_flags = 0;          // CPSR as it began, when the block needs it
+        std::optional<unsigned> fetch_clocks;   // each fetch, when the bus costs them alike
+        std::uint32_t done = 0;
+        bool fetched = false;
+        unsigned transfers = 0;
+        Cycles at = 0;                          // where the costing stands
+        bool after_data = false;                // the last cycle costed moved data
+        std::optional<std::uint32_t> live_flags;   // CPSR as read while costing now
+        // The last instruction a bus access was found to belong to, and the
+        // transfers it has made so far.
+        std::optional<std::uint32_t> located;
+        unsigned located_transfers = 0;
+        std::optional<std::uint64_t> bus_state;   // at its start, for a counted loop
     };
     struct Transfer {
         std::uint32_t index;        // instruction inside the block
         unsigned number;            // k-th transfer of that instruction
         std::uint32_t address;      // of the instruction
+        std::uint32_t flags;        // CPSR as the access found it
+    };
+    // The last pass of a counted loop that the emulator ran: what it cost
+    // and the bus's state as it began.
+    struct LoopPass {
+        const TimedBlock* block = nullptr;
+        Cycles cost = 0;
+        std::uint64_t bus_state = 0;
     };
 
     static void block_hook(uc_engine*, std::uint64_t address, std::uint32_t size, void* cpu);
@@ -167,6 +201,8 @@ private:
     std::optional<StopReason> end_of_run(std::uint32_t address, bool resuming) const;
     void halt(StopReason reason);
     RunResult result(uc_err err);
+    // A run of the core with its clock stopped: time and events go on.
+    RunResult pass_time_stopped();
 
     // Breakpoints and the run's own stop_at: whether any lies in [begin,
     // end), and the first that the block about to run must stop in front
@@ -194,21 +230,44 @@ private:
     // Runs the passes of a counted loop that fit before the run's end and
     // the next event, all but the last; true when it skipped any.
     bool skip_counted_loop(const TimedBlock& block);
+    // What one pass of the loop costs with its branch taken: from the table
+    // when the bus costs its fetches alike; else as the emulator's last
+    // pass cost, when the bus's state has come back to what it was then.
+    std::optional<Cycles> pass_cost(const TimedBlock& block) const;
 
-    const TimedBlock& timed_block(std::uint32_t address, std::uint32_t size);
+    const TimedBlock& timed_block(std::uint32_t address, std::uint32_t size, bool thumb);
+    void begin_block(const TimedBlock& block);
     // The active block ends, and what of it ran is charged to virtual time
     // and to the instruction count:
     // - all of it; the successor at next_pc tells whether a final
-    //   conditional branch was taken;
+    //   conditional branch was taken, and the pipeline refills from there;
     void charge_block(std::uint32_t next_pc);
     // - its first `executed` instructions (an abort or a watched access
     //   stopped the next one);
     void charge_block_prefix(std::uint32_t executed);
-    // - up to and including the instruction at this address, which trapped;
-    void charge_block_through(std::uint32_t instruction);
+    // - up to and including the instruction at this address, which trapped
+    //   to the vector at next_pc;
+    void charge_block_through(std::uint32_t instruction, std::uint32_t next_pc);
     // - up to the instruction at pc, in front of which the emulator stopped;
     //   a pc outside the block (its start included) is where all of it went.
     void charge_block_before(std::uint32_t pc);
+    // Costs the block's bus cycles in order: the instructions before `end`
+    // in full; or those before `index` and then its fetch and the
+    // transfers before `transfer`. The flags read now are those in front of
+    // instruction `flags_before`.
+    void cost_through(std::uint32_t end, std::uint32_t flags_before);
+    void cost_up_to(std::uint32_t index, unsigned transfer);
+    void cost_instruction_rest(std::uint32_t index, bool runs);
+    bool instruction_runs(std::uint32_t index, std::uint32_t flags_before);
+    void cost_fetch(std::uint32_t address);
+    // The two fetches that refill the pipeline from `target`, and the three
+    // fetches of an exception entry that no instruction of the block makes
+    // (an abort, an interrupt), from the code at `from` to the vector.
+    void cost_refill(std::uint32_t target, unsigned width);
+    void charge_exception_entry(std::uint32_t from, ArmException kind);
+    bool untouched_and_uniform() const;
+    void charge_whole_block(bool last_runs);
+    void end_block(std::uint32_t executed);
     std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
     void advance_to(Cycles t);
 
@@ -219,9 +278,10 @@ private:
     uc_engine* uc_;
     TimeBase& time_;
     BlockTimingCache blocks_;
-    CycleTiming flash_timing_;
-    std::uint32_t flash_base_ = 0, flash_size_ = 0;
+    SingleClockBus single_clock_bus_;
+    BusTiming* bus_ = &single_clock_bus_;
     ActiveBlock active_;
+    LoopPass last_pass_;
     std::vector<uc_hook> hooks_;
     DebugPoints points_;
     Listeners<const ExceptionTaken&> exception_listeners_;
@@ -229,7 +289,11 @@ private:
     bool irq_ = false;
     bool fiq_ = false;
     bool stop_requested_ = false;
+    bool clock_stopped_ = false;
     bool skip_loops_ = true;
+    // ARM or Thumb state, read back from CPSR only after what may change it.
+    bool thumb_ = false;
+    bool thumb_known_ = false;
     std::uint64_t passes_skipped_ = 0;
     RunState run_;
 };

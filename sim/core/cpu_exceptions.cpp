@@ -5,11 +5,6 @@
 namespace sim {
 namespace {
 
-// The core enters an abort or interrupt handler like a branch: the pipeline
-// refills from the vector (2S + 1N). Undefined and SWI carry this cost in
-// the instruction itself.
-constexpr Cycles kExceptionEntryCycles = 3;
-
 // Unicorn's interrupt numbers for the ARM target.
 constexpr std::uint32_t kUnicornUndefined = 1;
 constexpr std::uint32_t kUnicornSwi = 2;
@@ -24,6 +19,8 @@ void Cpu::enter_exception(ArmException kind, std::uint32_t from)
     set_spsr(old);
     set_reg(14, entry.lr);
     set_pc(entry.pc);
+    thumb_ = false;   // every exception is taken in ARM state
+    thumb_known_ = true;
     exception_listeners_.notify(ExceptionTaken{kind, from, time_.now()});
 }
 
@@ -39,7 +36,7 @@ bool Cpu::take_interrupt(std::uint32_t next_pc)
         kind = ArmException::Irq;
     else
         return false;
-    time_.advance(kExceptionEntryCycles);
+    charge_exception_entry(next_pc, kind);
     enter_exception(kind, next_pc);
     return true;
 }
@@ -53,7 +50,7 @@ void Cpu::on_interrupt(std::uint32_t number)
         return;
     }
     if (number == kUnicornUndefined) {
-        charge_block_through(pc_now);
+        charge_block_through(pc_now, exception_entry(ArmException::Undefined, 0, 0).pc);
         enter_exception(ArmException::Undefined, pc_now);
         return;
     }
@@ -64,7 +61,7 @@ void Cpu::on_interrupt(std::uint32_t number)
 bool Cpu::on_invalid_instruction()
 {
     std::uint32_t at = pc();
-    charge_block_through(at);
+    charge_block_through(at, exception_entry(ArmException::Undefined, 0, 0).pc);
     enter_exception(ArmException::Undefined, at);
     // Unicorn may end the run after this hook instead of going on.
     run_.restart_at = pc();
@@ -80,7 +77,7 @@ void Cpu::data_abort(std::uint32_t address, bool write)
     } else {
         charge_block(from);
     }
-    time_.advance(kExceptionEntryCycles);
+    charge_exception_entry(from, ArmException::DataAbort);
     enter_exception(ArmException::DataAbort, from);
 }
 
@@ -103,7 +100,7 @@ bool Cpu::on_invalid_memory(uc_mem_type type, std::uint32_t address)
     case UC_MEM_FETCH_PROT:
         // Fetching from peripheral space or unmapped memory.
         charge_block(address);
-        time_.advance(kExceptionEntryCycles);
+        charge_exception_entry(address, ArmException::PrefetchAbort);
         enter_exception(ArmException::PrefetchAbort, address);
         run_.restart_at = pc();
         return false;

@@ -10,7 +10,7 @@ namespace sim {
 
 bool Cpu::skip_counted_loop(const TimedBlock& block)
 {
-    if (!skip_loops_ || !block.loop || block.cost_if_jumps == 0)
+    if (!skip_loops_ || !block.loop)
         return false;
     if (any_stop_in(block.address, block.end_address()))
         return false;
@@ -18,21 +18,34 @@ bool Cpu::skip_counted_loop(const TimedBlock& block)
     std::optional<std::uint64_t> passes = remaining_passes(*block.loop, regs);
     Cycles now = time_.now();
     Cycles until = std::min(run_.limit, time_.next_event());
-    if (!passes || *passes < 2 || until <= now)
+    const std::optional<Cycles> cost = pass_cost(block);
+    if (!passes || *passes < 2 || until <= now || !cost || *cost == 0)
         return false;
     // Each skipped pass ends with its branch taken. The last pass, whose
     // branch falls through, is left to the emulator; so is every pass that
     // starts at or after `until`, where the block hook has work to do.
-    Cycles pass = block.cost_if_jumps;
+    const Cycles pass = *cost;
     std::uint64_t fit = (until - now - 1) / pass + 1;
     std::uint64_t skipped = std::min(*passes - 1, fit);
     LoopState state = state_after(*block.loop, regs, skipped);
     set_reg(block.loop->counter, state.counter);
     set_cpsr((cpsr() & ~psr::kFlags) | state.flags);
     time_.advance(skipped * pass);
-    instructions_ += skipped * block.instructions();
+    instructions_ += skipped * block.count();
     passes_skipped_ += skipped;
     return true;
+}
+
+std::optional<Cycles> Cpu::pass_cost(const TimedBlock& block) const
+{
+    if (auto fetch = bus_->fixed_fetch_clocks(block.address)) {
+        // The instructions' own fetches, their other cycles, and the refill
+        // from the loop's start.
+        return Cycles(block.count() + 2) * *fetch + block.data_and_internal_before.back();
+    }
+    if (last_pass_.block == &block && bus_->steady_state(time_.now()) == last_pass_.bus_state)
+        return last_pass_.cost;
+    return std::nullopt;
 }
 
 } // namespace sim

@@ -4,6 +4,7 @@
 #include "cpu.h"
 #include "hex.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -21,6 +22,8 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
 {
     run_.restart_at.reset();
     charge_block(address);
+    if (clock_stopped_)
+        return halt(StopReason::TimeReached);
     if (time_.now() >= time_.next_event())
         time_.run_due();
     const bool resuming = std::exchange(run_.resuming_block, false);
@@ -37,12 +40,16 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
             return stop_inside_block(address, size, *at);
         }
     }
-    const TimedBlock& block = timed_block(address, size);
+    if (!thumb_known_) {
+        thumb_ = cpsr() & psr::kThumb;
+        thumb_known_ = true;
+    }
+    const TimedBlock& block = timed_block(address, size, thumb_);
     // A skipped loop stands at the start of a later pass: that pass meets
     // what is due then as if the emulator had just reached it.
     if (skip_counted_loop(block))
         return on_block(address, size);
-    active_ = {&block, time_.now(), 0, 0};
+    begin_block(block);
 }
 
 std::optional<StopReason> Cpu::end_of_run(std::uint32_t address, bool resuming) const
@@ -106,6 +113,8 @@ RunResult Cpu::run(RunState request)
 {
     run_ = std::move(request);
     time_.run_due();
+    if (clock_stopped_)
+        return pass_time_stopped();
     run_.start_pc = pc();
     run_.start_time = time_.now();
     run_.resuming_block = run_.resumes;
@@ -125,6 +134,10 @@ RunResult Cpu::run(RunState request)
             run_.resuming_block = false;
             set_pc(*run_.restart_at);
             continue;
+        }
+        if (clock_stopped_ && err == UC_ERR_OK) {
+            charge_block_before(pc());
+            return pass_time_stopped();
         }
         if (std::exchange(run_.rerun_block, false) && !run_.reason && err == UC_ERR_OK) {
             // The block starts anew where it did: a run resuming there
@@ -156,6 +169,20 @@ RunResult Cpu::result(uc_err err)
         result.watch = run_.watch_hit;
     if (result.reason == StopReason::StopRequested)
         stop_requested_ = false;
+    return result;
+}
+
+RunResult Cpu::pass_time_stopped()
+{
+    while (!stop_requested_ && time_.now() < run_.limit) {
+        const Cycles next = std::min(run_.limit, time_.next_event());
+        if (next == kNever)
+            break;
+        advance_to(next);
+        time_.run_due();
+    }
+    RunResult result{stop_requested_ ? StopReason::StopRequested : StopReason::TimeReached, pc(), {}, std::nullopt};
+    stop_requested_ = false;
     return result;
 }
 

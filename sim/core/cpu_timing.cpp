@@ -1,22 +1,53 @@
-// Virtual time of the CPU: translated blocks charged at their ARM7TDMI cost,
-// and the cycle of each peripheral access inside its block.
+// Virtual time of the CPU: the bus cycles of each translated block costed in
+// the order the core makes them, each as the chip's memories and buses
+// answer for it, and the cycle of each peripheral access inside its block.
+//
+// The emulator runs a block at once and reports only its accesses, so the
+// costing follows behind: it moves on whenever an access comes (which puts
+// the access at its own cycle) and when the block ends. Which conditional
+// instructions ran is told by the accesses they made, by the successor of a
+// final branch, or by the flags they tested where those can still be read:
+// the flags the block began with, or the flags of now when nothing has set
+// them since. Where neither holds, the instruction counts as run.
 #include "cpu.h"
 
-#include "arm7_cycles.h"
 #include "arm_data_address.h"
+#include "arm_exceptions.h"
 #include "arm_fields.h"
 
 namespace sim {
 
-const TimedBlock& Cpu::timed_block(std::uint32_t address, std::uint32_t size)
+const TimedBlock& Cpu::timed_block(std::uint32_t address, std::uint32_t size, bool thumb)
 {
-    if (const TimedBlock* known = blocks_.find(address, size))
+    if (const TimedBlock* known = blocks_.find(address, size, thumb))
         return *known;
-    std::vector<std::uint32_t> words(size / 4);
-    check(uc_mem_read(uc_, address, words.data(), words.size() * 4), "reading translated code");
-    const bool in_flash = address - flash_base_ < flash_size_ && size <= flash_base_ + flash_size_ - address;
-    CycleTiming timing = in_flash ? flash_timing_ : CycleTiming{};
-    return blocks_.insert(time_block(address, words, timing));
+    std::vector<std::uint8_t> code(size);
+    check(uc_mem_read(uc_, address, code.data(), code.size()), "reading translated code");
+    return blocks_.insert(time_block(address, code, thumb));
+}
+
+void Cpu::bus_timing_changed()
+{
+    last_pass_ = {};
+}
+
+void Cpu::begin_block(const TimedBlock& block)
+{
+    active_.block = &block;
+    active_.start = active_.at = time_.now();
+    active_.fetch_clocks = bus_->fixed_fetch_clocks(block.address);
+    if (block.needs_start_flags)
+        active_.start_flags = cpsr();
+    active_.done = 0;
+    active_.fetched = false;
+    active_.transfers = 0;
+    active_.after_data = false;
+    active_.live_flags.reset();
+    active_.located.reset();
+    active_.located_transfers = 0;
+    active_.bus_state.reset();
+    if (block.loop && !active_.fetch_clocks)
+        active_.bus_state = bus_->steady_state(time_.now());
 }
 
 void Cpu::advance_to(Cycles t)
@@ -25,22 +56,158 @@ void Cpu::advance_to(Cycles t)
         time_.advance(t - time_.now());
 }
 
+void Cpu::cost_fetch(std::uint32_t address)
+{
+    active_.at += active_.fetch_clocks
+                      ? *active_.fetch_clocks
+                      : bus_->clocks(BusCycle::Fetch, address, !active_.after_data, active_.at);
+    active_.after_data = false;
+}
+
+void Cpu::cost_refill(std::uint32_t target, unsigned width)
+{
+    if (auto clocks = bus_->fixed_fetch_clocks(target)) {
+        active_.at += 2 * *clocks;
+    } else {
+        active_.at += bus_->clocks(BusCycle::Fetch, target, false, active_.at);
+        active_.at += bus_->clocks(BusCycle::Fetch, target + width, true, active_.at);
+    }
+    active_.after_data = false;
+}
+
+bool Cpu::instruction_runs(std::uint32_t index, std::uint32_t flags_before)
+{
+    const TimedInstruction& t = active_.block->instructions[index];
+    const Instruction& d = t.decoded;
+    if (!d.conditional || active_.located == index || d.cycles.total() <= 1)
+        return true;
+    std::uint32_t flags;
+    if (t.tests_start_flags) {
+        flags = active_.start_flags;
+    } else if (t.next_flag_setter >= flags_before) {
+        if (!active_.live_flags)
+            active_.live_flags = cpsr();
+        flags = *active_.live_flags;
+    } else {
+        return true;
+    }
+    return arm::condition_passes(d.condition, flags);
+}
+
+// The rest of the instruction at `index` (active_.done): its fetch unless
+// made, then, when it runs, the transfers no access told of (taken as the
+// one-clock cycles of RAM, or read from where a literal lies) and its
+// internal cycles. A PC write's refill is left to the caller.
+void Cpu::cost_instruction_rest(std::uint32_t index, bool runs)
+{
+    const TimedBlock& block = *active_.block;
+    const TimedInstruction& t = block.instructions[index];
+    if (!active_.fetched)
+        cost_fetch(t.address + 2 * block.width());
+    if (runs) {
+        for (unsigned k = active_.transfers; k < t.decoded.cycles.transfers; ++k) {
+            active_.at += t.literal ? bus_->clocks(BusCycle::Read, *t.literal, false, active_.at) : 1;
+            active_.after_data = true;
+        }
+        if (t.decoded.cycles.internal) {
+            active_.at += t.decoded.cycles.internal;
+            active_.after_data = false;
+        }
+    }
+    active_.done = index + 1;
+    active_.fetched = false;
+    active_.transfers = 0;
+}
+
+void Cpu::cost_through(std::uint32_t end, std::uint32_t flags_before)
+{
+    while (active_.done < end) {
+        const std::uint32_t index = active_.done;
+        // One that has made transfers ran.
+        const bool runs = active_.transfers > 0 || instruction_runs(index, flags_before);
+        cost_instruction_rest(index, runs);
+    }
+}
+
+void Cpu::cost_up_to(std::uint32_t index, unsigned transfer)
+{
+    cost_through(index, index);
+    if (!active_.fetched) {
+        cost_fetch(active_.block->instructions[index].address + 2 * active_.block->width());
+        active_.fetched = true;
+    }
+    for (; active_.transfers < transfer; ++active_.transfers) {
+        active_.at += 1;
+        active_.after_data = true;
+    }
+}
+
+void Cpu::end_block(std::uint32_t executed)
+{
+    advance_to(active_.at);
+    instructions_ += executed;
+    const TimedBlock& block = *active_.block;
+    if (executed > 0 && block.instructions[executed - 1].decoded.may_switch_state)
+        thumb_known_ = false;
+    active_.block = nullptr;
+}
+
 void Cpu::charge_block(std::uint32_t next_pc)
 {
     if (!active_.block)
         return;
-    advance_to(active_.start + active_.block->cost(next_pc));
-    instructions_ += active_.block->instructions();
-    active_.block = nullptr;
+    const TimedBlock& block = *active_.block;
+    const std::uint32_t n = block.count();
+    if (n == 0)
+        return end_block(0);
+    active_.live_flags.reset();
+    const TimedInstruction& last = block.instructions.back();
+    bool runs;
+    if (block.ends_in_conditional_jump())
+        runs = next_pc != block.end_address();
+    else
+        runs = active_.done == n - 1 && active_.transfers > 0;
+    if (untouched_and_uniform()) {
+        charge_whole_block(runs || !last.decoded.conditional);
+    } else {
+        cost_through(n - 1, n);
+        cost_instruction_rest(n - 1, block.ends_in_conditional_jump() ? runs : runs || instruction_runs(n - 1, n));
+    }
+    if ((runs || !last.decoded.conditional) && last.decoded.cycles.writes_pc)
+        cost_refill(next_pc, block.width());
+    if (block.loop && next_pc == block.address && active_.bus_state)
+        last_pass_ = {&block, active_.at - active_.start, *active_.bus_state};
+    end_block(n);
+}
+
+bool Cpu::untouched_and_uniform() const
+{
+    return active_.done == 0 && !active_.fetched && active_.fetch_clocks &&
+           !active_.block->has_conditional_costs;
+}
+
+// Nothing of the block was costed yet, its fetches cost alike and only its
+// last instruction can have failed its condition: the table's sums do.
+void Cpu::charge_whole_block(bool last_runs)
+{
+    const TimedBlock& block = *active_.block;
+    const std::uint32_t n = block.count();
+    active_.at += Cycles(n) * *active_.fetch_clocks + block.data_and_internal_before[last_runs ? n : n - 1];
+    for (std::uint16_t i : block.literal_loads) {
+        if (i + 1u < n || last_runs)
+            active_.at += bus_->clocks(BusCycle::Read, *block.instructions[i].literal, false, active_.at) - 1;
+    }
+    active_.done = n;
+    active_.after_data = false;
 }
 
 void Cpu::charge_block_prefix(std::uint32_t executed)
 {
     if (!active_.block)
         return;
-    advance_to(active_.start + active_.block->start[executed]);
-    instructions_ += executed;
-    active_.block = nullptr;
+    active_.live_flags.reset();
+    cost_through(executed, executed);
+    end_block(executed);
 }
 
 void Cpu::charge_block_before(std::uint32_t pc)
@@ -51,12 +218,31 @@ void Cpu::charge_block_before(std::uint32_t pc)
         charge_block(pc);
 }
 
-void Cpu::charge_block_through(std::uint32_t instruction)
+void Cpu::charge_block_through(std::uint32_t instruction, std::uint32_t next_pc)
 {
-    if (active_.block && instruction - active_.block->address < active_.block->size)
-        charge_block_prefix(active_.block->index_of(instruction) + 1);
-    else
-        charge_block(instruction);
+    if (!active_.block || !active_.block->contains(instruction))
+        return charge_block(instruction);
+    const std::uint32_t index = active_.block->index_of(instruction);
+    active_.live_flags.reset();
+    cost_through(index, index);
+    cost_instruction_rest(index, true);
+    if (active_.block->instructions[index].decoded.cycles.writes_pc)
+        cost_refill(next_pc, active_.block->width());
+    end_block(index + 1);
+}
+
+void Cpu::charge_exception_entry(std::uint32_t from, ArmException kind)
+{
+    const std::uint32_t vector = exception_entry(kind, 0, 0).pc;
+    // Like a branch: the fetch in hand, then the pipeline refills from the
+    // vector.
+    active_ = {};
+    active_.at = time_.now();
+    const unsigned width = thumb_ ? 2 : 4;
+    active_.at += bus_->clocks(BusCycle::Fetch, from + 2 * width, true, active_.at);
+    cost_refill(vector, 4);
+    advance_to(active_.at);
+    active_ = {};
 }
 
 // The emulator reports a bus access but not the instruction that made it.
@@ -67,30 +253,42 @@ std::optional<Cpu::Transfer> Cpu::locate_transfer(std::uint32_t address, bool wr
 {
     if (!active_.block)
         return std::nullopt;
-    const auto& accesses = active_.block->accesses;
-    std::uint32_t flags = cpsr();
+    const TimedBlock& block = *active_.block;
+    const std::uint32_t flags = cpsr();
     RegisterReader regs = [this](unsigned n) { return reg(n); };
-    for (std::size_t c = active_.cursor; c < accesses.size(); ++c) {
-        const BlockAccess& a = accesses[c];
-        unsigned done = c == active_.cursor ? active_.transfers : 0;
-        DataAccess kind = data_access(a.word);
-        bool direction_fits = kind == DataAccess::Swap || (kind == DataAccess::Store) == write;
-        if (done >= a.transfers || !direction_fits || !arm::condition_passes(a.word, flags))
+    for (std::uint32_t i = active_.located.value_or(0); i < block.count(); ++i) {
+        const TimedInstruction& t = block.instructions[i];
+        const DataAccess kind = t.decoded.access;
+        if (kind == DataAccess::None)
             continue;
-        bool carry = flags & psr::kCarry;
-        if (!data_address_range(a.word, a.address, regs, carry).contains(address))
+        const unsigned done = active_.located == i ? active_.located_transfers : 0;
+        const bool direction_fits = kind == DataAccess::Swap || (kind == DataAccess::Store) == write;
+        if (done >= t.decoded.cycles.transfers || !direction_fits ||
+            !arm::condition_passes(t.decoded.condition, flags))
             continue;
-        active_.cursor = c;
-        active_.transfers = done + 1;
-        return Transfer{a.index, done, a.address};
+        const AddressRange range = block.thumb
+                                       ? thumb_data_address_range(std::uint16_t(t.word), t.address, regs)
+                                       : data_address_range(t.word, t.address, regs, flags & psr::kCarry);
+        if (!range.contains(address))
+            continue;
+        active_.located = i;
+        active_.located_transfers = done + 1;
+        return Transfer{i, done, t.address, flags};
     }
     return std::nullopt;
 }
 
 void Cpu::clock_peripheral_access(std::uint32_t address, bool write)
 {
-    if (auto t = locate_transfer(address, write))
-        advance_to(active_.start + active_.block->transfer_cycle(t->index, t->number));
+    auto t = locate_transfer(address, write);
+    if (!t)
+        return;
+    active_.live_flags = t->flags;
+    cost_up_to(t->index, t->number);
+    advance_to(active_.at);
+    active_.at += bus_->clocks(write ? BusCycle::Write : BusCycle::Read, address, false, active_.at);
+    active_.transfers = t->number + 1;
+    active_.after_data = true;
 }
 
 } // namespace sim

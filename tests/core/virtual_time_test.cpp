@@ -24,9 +24,20 @@ TEST_F(VirtualTime, CountdownLoopCostsItsCycleTableTotal)
     EXPECT_EQ(cpu.reg(0), 0u);
 }
 
-TEST_F(VirtualTime, FlashWaitStatesSlowCodeInFlash)
+// Flash that answers every fetch in two clocks, RAM in one.
+class TwoClockFlash : public BusTiming {
+public:
+    unsigned clocks(BusCycle, std::uint32_t address, bool, Cycles) override { return of(address); }
+    std::optional<unsigned> fixed_fetch_clocks(std::uint32_t address) const override { return of(address); }
+
+private:
+    static unsigned of(std::uint32_t address) { return lpc2148::in_flash(address) ? 2 : 1; }
+};
+
+TEST_F(VirtualTime, EveryFetchTakesWhatItsMemoryAnswers)
 {
-    cpu.set_wait_states(lpc2148::kFlashBase, lpc2148::kFlashSize, 1);
+    TwoClockFlash flash;
+    cpu.set_bus_timing(flash);
     program({0xE3A0000A, 0xE2500001, 0x1AFFFFFD, kBranchToSelf});
     cpu.continue_to(kCode + 12, 1000);
     EXPECT_EQ(time.now(), 2u * (1 + 10 * 1 + 9 * 3 + 1));
@@ -75,6 +86,26 @@ TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
     EXPECT_EQ(cpu.pc(), kCode + 4);
     EXPECT_EQ(cpu.reg(0), 3u);
     EXPECT_EQ(time.now(), 1u + 1 + 3 + 1);
+}
+
+TEST_F(VirtualTime, AStoppedClockRunsNoInstructionButLetsTimeAndEventsGoOn)
+{
+    program({0xE2800001, 0xEAFFFFFD});   // add r0, r0, #1; b .-4
+    cpu.set_reg(0, 0);
+    time.schedule(100, [&] { cpu.stop_clock(); });
+    bool later_event_ran = false;
+    time.schedule(5'000, [&] { later_event_ran = true; });
+    RunResult r = cpu.continue_until(10'000);
+    EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
+    EXPECT_EQ(time.now(), 10'000u);
+    EXPECT_TRUE(later_event_ran);
+    const std::uint32_t count = cpu.reg(0);
+    EXPECT_GT(count, 20u);
+    EXPECT_LT(count, 30u) << "the loop stopped at the first block after 100 cycles";
+    EXPECT_EQ(cpu.continue_until(20'000).reason, StopReason::TimeReached);
+    EXPECT_EQ(cpu.reg(0), count);
+    cpu.reset();
+    EXPECT_FALSE(cpu.clock_stopped()) << "a reset starts the core again";
 }
 
 TEST_F(VirtualTime, ResetEntersSupervisorModeWithInterruptsMasked)

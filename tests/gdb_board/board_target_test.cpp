@@ -150,7 +150,7 @@ TEST(BoardTarget, EverySliceOfAContinueMovesTheBoardOnWhateverItsClock)
     // 5 ms rounds to no cycle at all below 100 Hz.
     for (std::uint32_t hz : {1u, 50u, 99u, 12'000'000u}) {
         sim::BoardConfig config;
-        config.cclk_hz = hz;
+        config.xtal_hz = hz;
         sim::Board board(config);
         board.load(firmware());
         sim::BoardGdbTarget target(board);

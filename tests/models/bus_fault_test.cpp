@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FaultNaming, ::testing::Values(
     Naming{"wrong_width_rtc", {0, SEC, 16, true, 0, AccessFault::WrongWidth}, 1,
            "1 16-bit write to SEC (0xE0024020), which takes 8- and 32-bit accesses"},
     Naming{"reserved_bits", {0, CCR, 8, true, 0x1D, AccessFault::ReservedBits}, 1,
-           "1 write to CCR (0xE0024008) with reserved or test bits set (0x0000001D)"}),
+           "1 write to CCR (0xE0024008) with reserved or test bits set (0x0000001D)"},
+    Naming{"block_not_selected", {0, FIO0SET, 32, true, 1u << 31, AccessFault::BlockNotSelected}, 2,
+           "2 writes to FIO0SET (0x3FFFC018), whose port SCS hands to the other GPIO block"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BusFaults, TheTraceLineNamesTheFault)
@@ -83,7 +85,9 @@ TEST(ChipMap, NamesAnAddressByRegisterElseByBlockAndOffset)
     EXPECT_EQ(register_name(IO1DIR), "IO1DIR");
     EXPECT_EQ(register_name(HOUR), "HOUR");
     EXPECT_EQ(register_name(kUart0Base + 0x14), "UART0+0x014");
-    EXPECT_EQ(register_name(kSystemControlBase + 0x80), "SCB+0x080");
+    EXPECT_EQ(register_name(kSystemControlBase + 0x80), "PLL0CON");
+    EXPECT_EQ(register_name(kSystemControlBase + 0x1C0), "SCB+0x1C0");
+    EXPECT_EQ(register_name(FIO1PIN), "FIO1PIN");
     EXPECT_EQ(register_name(0xE0018000), "0xE0018000") << "reserved: no block there";
     EXPECT_EQ(find_block(kRtcBase + kApbBlockSize - 1)->name, "RTC");
     EXPECT_EQ(find_block(kRtcBase + kApbBlockSize)->name, "GPIO");

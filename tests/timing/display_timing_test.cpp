@@ -49,7 +49,7 @@ class DisplayTiming : public board_interface_test::ScreenTour {
 protected:
     void SetUp() override
     {
-        config.cclk_hz = 12'000'000;
+        config.xtal_hz = 12'000'000;
         board().trace().set_recording(false);
         tour_every_screen();
     }

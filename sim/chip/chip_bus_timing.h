@@ -1,0 +1,48 @@
+// How long each of the core's bus cycles takes on the LPC2148, by where it
+// goes:
+//  - flash: through the memory accelerator, as MAMCR and MAMTIM set it;
+//  - RAM and the fast GPIO block, on the core's local bus: one clock;
+//  - the APB peripherals, through the AHB and the VPB bridge: the bridge's
+//    own kBridgeClocks, then the APB transfer's two PCLK cycles (its setup
+//    and access phases), started at a PCLK edge;
+//  - the AHB peripherals (the VIC, not modelled): one clock, not measured.
+//
+// No published figure gives the bridge's cost. kBridgeClocks is the model's
+// assumption, chosen so that a write at PCLK = CCLK takes 6 CCLK: NXP's
+// data sheets of the parts that brought the fast GPIO block (LPC2114/2124/01,
+// LPC2212/2214/01, as the LPC214x) say it toggles a pin "up to 3.5 times
+// faster" than the legacy registers, and a store to the fast block takes 2
+// clocks (its fetch and its one-clock write), so one to the legacy
+// registers takes 7: its fetch and 6 for the write. A measurement on an
+// LPC2106 at about 60 MHz with VPBDIV = 1 (a str/str/b loop toggling at
+// some 3.4 MHz, LPC2000 users' group) gives about the same.
+//
+// Source: UM10139 (LPC214x user manual), chapters "Memory addressing" (the
+// local bus, AHB and VPB) and "VPB divider"; the AMBA 2 specification (ARM
+// IHI 0011A) for the APB transfer's two cycles.
+#pragma once
+
+#include "bus_timing.h"
+#include "system_control.h"
+
+namespace sim {
+
+class ChipBusTiming : public BusTiming {
+public:
+    static constexpr unsigned kBridgeClocks = 4;
+    static constexpr unsigned kApbTransferPclk = 2;
+
+    explicit ChipBusTiming(SystemControl& scb) : scb_(scb) {}
+
+    unsigned clocks(BusCycle kind, std::uint32_t address, bool sequential, Cycles at) override;
+    std::optional<unsigned> fixed_fetch_clocks(std::uint32_t address) const override;
+    std::optional<std::uint64_t> steady_state(Cycles now) const override;
+
+    // The clocks of a VPB access that starts at `at`.
+    unsigned vpb_access(Cycles at) const;
+
+private:
+    SystemControl& scb_;
+};
+
+} // namespace sim

@@ -1,0 +1,36 @@
+// The LPC2148's fast GPIO registers (FIO0* and FIO1*), on the ARM local bus
+// at 0x3FFFC000: per port a direction register, a mask, PIN, SET and CLR,
+// each in its word, half-word and byte forms. They drive a port's pins
+// while SCS hands the port to them (GPIO0M, GPIO1M); before that their
+// registers keep what is written but drive nothing, and a write is reported.
+//
+// The mask: a 1 bit leaves its pin alone. Writes to PIN, SET and CLR do not
+// change its latch bit, and PIN reads 0 there. SET reads back the latch;
+// CLR is write-only.
+//
+// Source: UM10139 (LPC214x user manual), chapter "GPIO": the fast GPIO
+// register map with the byte and half-word names, and the descriptions of
+// FIOMASK, FIOPIN, FIOSET and FIOCLR.
+#pragma once
+
+#include "bus.h"
+#include "gpio.h"
+
+#include <array>
+
+namespace sim {
+
+class FastGpio : public BusDevice {
+public:
+    explicit FastGpio(Gpio& pins) : pins_(pins) {}
+
+    std::string name() const override { return "FIO"; }
+    AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
+    AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
+
+private:
+    Gpio& pins_;
+    std::array<std::uint32_t, Gpio::kPorts> mask_{};
+};
+
+} // namespace sim

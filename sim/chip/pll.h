@@ -1,0 +1,75 @@
+// PLL0 of the LPC2148, which makes CCLK from the crystal's Fosc: PLL0CON
+// (PLLE enables, PLLC connects), PLL0CFG (MSEL: M - 1, PSEL: P as 1, 2, 4
+// or 8), PLL0STAT and the feed sequence that makes a change take effect.
+//
+// What the firmware writes to PLL0CON and PLL0CFG waits in them until
+// 0xAA and then 0x55 are written to PLL0FEED on consecutive VPB bus cycles;
+// any other VPB access between the two, or another value, voids the
+// sequence. PLL0STAT shows the settings in effect and PLOCK. Once enabled,
+// the PLL locks after kLockNs; connected, it makes CCLK = M x Fosc, with
+// the current-controlled oscillator at Fcco = CCLK x 2 x P.
+//
+// The chip connects the PLL when told, locked or not, and runs off a
+// CCO outside 156-320 MHz or above 60 MHz; the model does what the chip
+// can be relied on to do and reports the rest: an unlocked connection runs
+// at M x Fosc at once, a CCO out of range never locks, and CCLK above
+// 60 MHz, a crystal outside 10-25 MHz and a connection before lock are
+// noted.
+//
+// Source: UM10139 (LPC214x user manual), chapter "System control block",
+// section "Phase Locked Loop (PLL)": the PLL registers, the feed sequence,
+// the PLL frequency calculation and its limits. Neither that manual nor the
+// LPC2141/42/44/46/48 data sheet gives a lock time: kLockNs is the model's.
+#pragma once
+
+#include "time_base.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sim {
+
+class Pll {
+public:
+    // The lock time the model assumes, from a valid feed that enables the
+    // PLL or changes its multiplier or divider.
+    static constexpr std::uint64_t kLockNs = 100'000;
+
+    static constexpr std::uint32_t kEnable = 1u << 0;    // PLLCON: PLLE
+    static constexpr std::uint32_t kConnect = 1u << 1;   // PLLCON: PLLC
+    static constexpr std::uint32_t kLocked = 1u << 10;   // PLLSTAT: PLOCK
+
+    // `note` is told of what the chip would not do as the firmware means.
+    Pll(TimeBase& time, std::uint32_t fosc_hz, std::function<void(std::string)> note);
+
+    std::uint32_t control() const { return control_; }        // PLL0CON as written
+    std::uint32_t configuration() const { return config_; }   // PLL0CFG as written
+    std::uint32_t status() const;                             // PLL0STAT
+    bool set_control(std::uint32_t value);   // false: reserved bits set, nothing changed
+    bool set_configuration(std::uint32_t value);
+    void feed(std::uint32_t value);
+    // A VPB bus cycle other than a write to PLL0FEED.
+    void interrupt_feed() { fed_aa_ = false; }
+
+    bool locked() const;
+    bool connected() const { return (active_control_ & (kEnable | kConnect)) == (kEnable | kConnect); }
+    std::uint32_t multiplier() const { return (active_config_ & 0x1F) + 1; }   // M
+    std::uint32_t divider() const { return 1u << ((active_config_ >> 5) & 3); }   // P
+    std::uint32_t fosc_hz() const { return fosc_hz_; }
+    std::uint32_t cclk_hz() const { return connected() ? fosc_hz_ * multiplier() : fosc_hz_; }
+
+private:
+    void take_effect();
+
+    TimeBase& time_;
+    std::uint32_t fosc_hz_;
+    std::function<void(std::string)> note_;
+    std::uint32_t control_ = 0, config_ = 0;                  // as written
+    std::uint32_t active_control_ = 0, active_config_ = 0;    // as fed
+    bool fed_aa_ = false;
+    bool can_lock_ = false;
+    std::uint64_t lock_ns_ = 0;   // real time of the lock, once enabled
+};
+
+} // namespace sim

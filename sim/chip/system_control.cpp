@@ -1,0 +1,172 @@
+#include "system_control.h"
+
+#include "lpc2148_map.h"
+
+#include <cstdio>
+
+namespace sim {
+namespace {
+
+constexpr std::uint32_t kMamModeBits = 0x3, kMamModeReserved = 0x3;
+constexpr std::uint32_t kMamtimBits = 0x7;
+constexpr std::uint32_t kMemmapBits = 0x3, kMemmapReserved = 0x3;
+constexpr std::uint32_t kVpbdivBits = 0x3, kVpbdivReserved = 0x3;
+constexpr std::uint32_t kScsBits = 0x3;                           // GPIO0M, GPIO1M
+constexpr std::uint32_t kPconIdle = 0x1, kPconPowerDown = 0x2, kPconBits = 0x7;   // with PDBOD
+constexpr std::uint32_t kPconpBits = 0x801817BE;
+// The manual's advice: one clock of flash read time per 20 MHz of CCLK.
+constexpr double kCclkPerFlashClockHz = 20e6;
+
+// The low bits that an access of `width` reaches.
+std::uint32_t narrowed(std::uint32_t value, unsigned width)
+{
+    return width == 32 ? value : value & ((1u << width) - 1);
+}
+
+} // namespace
+
+std::string to_string(MemoryAccelerator::Mode mode)
+{
+    switch (mode) {
+    case MemoryAccelerator::Mode::Off: return "off";
+    case MemoryAccelerator::Mode::Partial: return "partly on";
+    case MemoryAccelerator::Mode::Full: return "fully on";
+    }
+    return "?";
+}
+
+SystemControl::SystemControl(TimeBase& time, BusTrace& trace, Gpio& gpio, std::uint32_t xtal_hz)
+    : time_(time), gpio_(gpio), pll_(time, xtal_hz, [this](std::string text) { note(std::move(text)); })
+{
+    // The feed must come on consecutive VPB bus cycles: any other one
+    // between its two writes voids it.
+    watch_feed_ = trace.on_access([this](const BusAccess& a) {
+        if (lpc2148::in_apb(a.address) && !(a.write && a.address == lpc2148::PLL0FEED))
+            pll_.interrupt_feed();
+    });
+}
+
+unsigned SystemControl::pclk_divider() const
+{
+    switch (vpbdiv_ & kVpbdivBits) {
+    case 1: return 1;
+    case 2: return 2;
+    default: return 4;
+    }
+}
+
+AccessFault SystemControl::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
+{
+    value = 0;
+    const std::uint32_t address = lpc2148::kSystemControlBase + offset;
+    const lpc2148::Register* reg = lpc2148::find_register(lpc2148::kSystemControlRegisters, address);
+    if (AccessFault fault = check_access(reg, width, false); fault != AccessFault::None)
+        return fault;
+    std::uint32_t word = 0;
+    switch (address) {
+    case lpc2148::MAMCR: word = std::uint32_t(accelerator_.mode()); break;
+    case lpc2148::MAMTIM: word = accelerator_.fetch_clocks(); break;
+    case lpc2148::MEMMAP: word = memmap_; break;
+    case lpc2148::PLL0CON: word = pll_.control(); break;
+    case lpc2148::PLL0CFG: word = pll_.configuration(); break;
+    case lpc2148::PLL0STAT: word = pll_.status(); break;
+    case lpc2148::PCON: word = pcon_; break;
+    case lpc2148::PCONP: word = pconp_; break;
+    case lpc2148::VPBDIV: word = vpbdiv_; break;
+    case lpc2148::SCS: word = scs_; break;
+    }
+    value = narrowed(word, width);
+    return AccessFault::None;
+}
+
+AccessFault SystemControl::write(std::uint32_t offset, unsigned width, std::uint32_t value)
+{
+    const std::uint32_t address = lpc2148::kSystemControlBase + offset;
+    const lpc2148::Register* reg = lpc2148::find_register(lpc2148::kSystemControlRegisters, address);
+    if (AccessFault fault = check_access(reg, width, true); fault != AccessFault::None)
+        return fault;
+    return write_register(address, narrowed(value, width));
+}
+
+AccessFault SystemControl::write_register(std::uint32_t address, std::uint32_t value)
+{
+    switch (address) {
+    case lpc2148::MAMCR:
+        if (value & ~kMamModeBits || value == kMamModeReserved)
+            return AccessFault::ReservedBits;
+        accelerator_.set_mode(MemoryAccelerator::Mode(value));
+        check_flash_read_time();
+        return AccessFault::None;
+    case lpc2148::MAMTIM:
+        if (value & ~kMamtimBits || value == 0)
+            return AccessFault::ReservedBits;
+        if (accelerator_.mode() != MemoryAccelerator::Mode::Off && value != accelerator_.fetch_clocks())
+            note("MAMTIM changed while the MAM was " + to_string(accelerator_.mode()) +
+                 "; the manual has it turned off first");
+        accelerator_.set_fetch_clocks(value);
+        check_flash_read_time();
+        return AccessFault::None;
+    case lpc2148::MEMMAP:
+        if (value & ~kMemmapBits || value == kMemmapReserved)
+            return AccessFault::ReservedBits;
+        memmap_ = value;
+        return value == kUserFlash ? AccessFault::None : AccessFault::NotModelled;
+    case lpc2148::PLL0CON:
+        return pll_.set_control(value) ? AccessFault::None : AccessFault::ReservedBits;
+    case lpc2148::PLL0CFG:
+        return pll_.set_configuration(value) ? AccessFault::None : AccessFault::ReservedBits;
+    case lpc2148::PLL0FEED: {
+        const std::uint32_t cclk = pll_.cclk_hz();
+        pll_.feed(value);
+        if (pll_.cclk_hz() != cclk)
+            check_flash_read_time();
+        return AccessFault::None;
+    }
+    case lpc2148::PCON:
+        if (value & ~kPconBits)
+            return AccessFault::ReservedBits;
+        pcon_ = value;
+        if (value & (kPconIdle | kPconPowerDown)) {
+            power_mode_ = value & kPconPowerDown ? PowerMode::PowerDown : PowerMode::Idle;
+            note(std::string(power_mode_ == PowerMode::Idle ? "idle mode" : "power-down mode") +
+                 " entered (PCON) with no interrupt source the simulator models: the core stopped for good");
+            if (power_listener_)
+                power_listener_(power_mode_);
+        }
+        return AccessFault::None;
+    case lpc2148::PCONP:
+        if (value & ~kPconpBits)
+            return AccessFault::ReservedBits;
+        pconp_ = value;
+        return AccessFault::None;
+    case lpc2148::VPBDIV:
+        if (value & ~kVpbdivBits || value == kVpbdivReserved)
+            return AccessFault::ReservedBits;
+        if (value != vpbdiv_)
+            pclk_origin_ = time_.now();
+        vpbdiv_ = value;
+        return AccessFault::None;
+    case lpc2148::SCS:
+        if (value & ~kScsBits)
+            return AccessFault::ReservedBits;
+        scs_ = value;
+        for (int port = 0; port < Gpio::kPorts; ++port)
+            gpio_.select(port, (value >> port) & 1 ? GpioBlock::Fast : GpioBlock::Legacy);
+        return AccessFault::None;
+    }
+    return AccessFault::NoRegister;
+}
+
+void SystemControl::check_flash_read_time()
+{
+    const unsigned advised = unsigned((cclk_hz() + kCclkPerFlashClockHz - 1) / kCclkPerFlashClockHz);
+    if (accelerator_.fetch_clocks() >= advised)
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "MAMTIM %u at CCLK %g MHz, where the manual advises at least %u: the flash may not keep up",
+                  accelerator_.fetch_clocks(), cclk_hz() / 1e6, advised);
+    note(text);
+}
+
+} // namespace sim

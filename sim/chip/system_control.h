@@ -1,0 +1,108 @@
+// The LPC2148's system control block at 0xE01FC000, as far as it sets the
+// chip's clocks, memories and power: the memory accelerator (MAMCR,
+// MAMTIM), MEMMAP, PLL0 (CCLK), the VPB divider (PCLK), SCS (which GPIO
+// block drives each port), PCON (idle and power-down) and PCONP. The other
+// registers of the block (PLL1 for USB, the external interrupt inputs, the
+// reset source) are the chip's but answered as not modelled.
+//
+// What the registers do:
+//  - MAMCR and MAMTIM set the accelerator (memory_accelerator.h); after
+//    reset it is off with MAMTIM 7.
+//  - PLL0 makes CCLK (pll.h); after reset CCLK is the crystal.
+//  - VPBDIV: PCLK is CCLK / 4 (0, after reset), CCLK (1) or CCLK / 2 (2);
+//    3 is reserved and leaves the setting as it was.
+//  - MEMMAP: 1 (user flash), as the boot loader leaves it before user code,
+//    is what the model runs; 0 (boot block) and 2 (vectors from RAM) are
+//    kept but not modelled, and reported.
+//  - SCS: GPIO0M and GPIO1M hand port 0 and port 1 to the fast GPIO block.
+//  - PCON: IDL stops the core until an interrupt, PD stops the oscillator
+//    until an external wake-up; the simulator models no interrupt source,
+//    so either stops the core for good (PDBOD is kept only).
+//  - PCONP is kept; the peripherals it powers off go on as before.
+// Values with reserved bits set are refused and reported. What the
+// firmware sets that the chip would not take as meant (a PLL out of its
+// range, a flash read time too short for CCLK) is noted for the run report.
+//
+// Source: UM10139 (LPC214x user manual), chapter "System control block"
+// (its summary of registers with their reset values; memory mapping
+// control; PLL; power control with PCON and PCONP, whose reset value
+// 0x001817BE powers every peripheral but USB; the VPB divider; SCS) and
+// chapter "Memory Accelerator Module (MAM)" (MAMCR, MAMTIM, and the advice
+// on MAMTIM: 1 below 20 MHz, 2 to 40 MHz, 3 above).
+#pragma once
+
+#include "bus.h"
+#include "gpio.h"
+#include "memory_accelerator.h"
+#include "pll.h"
+#include "time_base.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class SystemControl : public BusDevice {
+public:
+    struct Note {
+        Cycles at = 0;
+        std::string text;
+    };
+    enum class PowerMode : std::uint8_t { Running, Idle, PowerDown };
+
+    // The crystal runs at xtal_hz; SCS hands the ports of `gpio` over.
+    SystemControl(TimeBase& time, BusTrace& trace, Gpio& gpio, std::uint32_t xtal_hz);
+
+    std::string name() const override { return "SCB"; }
+    AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
+    AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
+
+    // The boot loader hands over to user code with MEMMAP at user flash.
+    void boot_loader_done() { memmap_ = kUserFlash; }
+
+    std::uint32_t xtal_hz() const { return pll_.fosc_hz(); }
+    std::uint32_t cclk_hz() const { return pll_.cclk_hz(); }
+    unsigned pclk_divider() const;   // CCLK / PCLK: 4, 1 or 2
+    std::uint32_t pclk_hz() const { return cclk_hz() / pclk_divider(); }
+    // The cycle from which PCLK's edges are counted: the last change of VPBDIV.
+    Cycles pclk_phase_origin() const { return pclk_origin_; }
+    MemoryAccelerator& accelerator() { return accelerator_; }
+    const MemoryAccelerator& accelerator() const { return accelerator_; }
+    const Pll& pll() const { return pll_; }
+    std::uint32_t memmap() const { return memmap_; }
+    PowerMode power_mode() const { return power_mode_; }
+
+    // Told when the firmware stops the core's clock (PCON).
+    void on_power_down(std::function<void(PowerMode)> listener) { power_listener_ = std::move(listener); }
+
+    const std::vector<Note>& notes() const { return notes_; }
+
+private:
+    static constexpr std::uint32_t kUserFlash = 1;
+
+    void note(std::string text) { notes_.push_back({time_.now(), std::move(text)}); }
+    // MAMTIM against the manual's advice for the clock now.
+    void check_flash_read_time();
+    AccessFault write_register(std::uint32_t address, std::uint32_t value);
+
+    TimeBase& time_;
+    Gpio& gpio_;
+    Subscription watch_feed_;
+    MemoryAccelerator accelerator_;
+    Pll pll_;
+    std::uint32_t vpbdiv_ = 0;
+    Cycles pclk_origin_ = 0;
+    std::uint32_t memmap_ = 0;
+    std::uint32_t scs_ = 0;
+    std::uint32_t pcon_ = 0;
+    std::uint32_t pconp_ = 0x001817BE;
+    PowerMode power_mode_ = PowerMode::Running;
+    std::function<void(PowerMode)> power_listener_;
+    std::vector<Note> notes_;
+};
+
+std::string to_string(MemoryAccelerator::Mode mode);   // "off", "partly on", "fully on"
+
+} // namespace sim

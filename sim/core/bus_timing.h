@@ -1,0 +1,50 @@
+// How long the core's bus cycles take, by where they go. The core knows
+// which bus cycles an instruction makes (arm7_cycles.h); the chip around it
+// knows its memories and buses: flash behind an accelerator, RAM, bridges to
+// slower peripheral buses. This is what the chip answers for each cycle.
+#pragma once
+
+#include "time_base.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace sim {
+
+enum class BusCycle : std::uint8_t { Fetch, Read, Write };
+
+class BusTiming {
+public:
+    virtual ~BusTiming() = default;
+
+    // CCLK clocks of one bus cycle that starts at cycle `at`. A sequential
+    // fetch is one from the address after the core's previous fetch, with
+    // no data transfer in between.
+    virtual unsigned clocks(BusCycle kind, std::uint32_t address, bool sequential, Cycles at) = 0;
+
+    // The clocks of every fetch from the memory holding `address`, when they
+    // do not depend on what the core did before (no buffers of an
+    // accelerator in play); the core then costs code there once instead of
+    // asking for each fetch.
+    virtual std::optional<unsigned> fixed_fetch_clocks(std::uint32_t address) const = 0;
+
+    // Whatever state of the memories decides the clocks of the next cycles,
+    // as a value: equal values at the start of two passes of a loop mean the
+    // passes cost the same. None while that state changes by itself (a read
+    // under way in the memory); memories without such state answer 0.
+    virtual std::optional<std::uint64_t> steady_state(Cycles now) const
+    {
+        (void)now;
+        return 0;
+    }
+};
+
+// Every bus cycle takes one clock: memory without wait states, as an
+// ARM7TDMI core on its own sees it.
+class SingleClockBus : public BusTiming {
+public:
+    unsigned clocks(BusCycle, std::uint32_t, bool, Cycles) override { return 1; }
+    std::optional<unsigned> fixed_fetch_clocks(std::uint32_t) const override { return 1; }
+};
+
+} // namespace sim
