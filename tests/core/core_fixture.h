@@ -1,9 +1,11 @@
 // A bare LPC2148 core with its memory map and nothing attached, for running
-// a few hand-assembled instruction words.
+// a few hand-assembled instruction words, or the small programs of
+// tests/core/images found by their symbols.
 #pragma once
 
 #include "bus.h"
 #include "cpu.h"
+#include "elf_loader.h"
 #include "memory_map.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace sim::testing {
@@ -37,11 +40,25 @@ protected:
         memory.write_words(at, std::vector<std::uint32_t>(words));
     }
 
+    // The programs of tests/core/images/<name>.S, loaded where they are
+    // linked (above the vectors and kCode, and into RAM).
+    void load_programs(const std::string& name)
+    {
+        programs_ = load_elf(std::string(TEST_DATA_DIR) + "/core_images/" + name + ".elf");
+        load_into(programs_, memory);
+    }
+    std::uint32_t symbol(const std::string& name) const { return programs_.symbol(name).value; }
+    // The program starts at its symbol, in ARM state.
+    void start_at(const std::string& name) { cpu.set_pc(symbol(name)); }
+
     TimeBase time;
     BusTrace trace;
     UnicornEngine engine;
     MemoryMap memory{engine, time, trace};
     Cpu cpu{engine, time};
+
+private:
+    ElfImage programs_;
 };
 
 } // namespace sim::testing

@@ -1,6 +1,7 @@
-# Tiny ARM images for the ELF loader's tests, built with Debian's
-# arm-none-eabi toolchain: a good executable, the same code as a relocatable
-# object, and an executable linked where the chip has no memory.
+# Tiny ARM images built with Debian's arm-none-eabi toolchain. For the ELF
+# loader's tests: a good executable, the same code as a relocatable object,
+# and an executable linked where the chip has no memory. For the CPU's tests:
+# small programs in ARM and Thumb code, each found by its symbol.
 find_program(ARM_GCC arm-none-eabi-gcc REQUIRED)
 
 set(image_dir ${CMAKE_CURRENT_BINARY_DIR}/core_images)
@@ -17,5 +18,18 @@ add_custom_command(
             -o ${image_dir}/outside.elf
     DEPENDS ${image_src}/tiny.S ${image_src}/tiny.ld ${image_src}/outside.ld
     COMMENT "Linking the ELF loader's test images")
+
+set(case_images)
+foreach(name thumb)
+    add_custom_command(
+        OUTPUT ${image_dir}/${name}.elf
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${image_dir}
+        COMMAND ${ARM_GCC} ${arm_flags} -T ${image_src}/cases.ld ${image_src}/${name}.S
+                -o ${image_dir}/${name}.elf
+        DEPENDS ${image_src}/${name}.S ${image_src}/cases.ld
+        COMMENT "Assembling the CPU's test programs ${name}.S")
+    list(APPEND case_images ${image_dir}/${name}.elf)
+endforeach()
+
 add_custom_target(core_test_images
-    DEPENDS ${image_dir}/tiny.o ${image_dir}/tiny.elf ${image_dir}/outside.elf)
+    DEPENDS ${image_dir}/tiny.o ${image_dir}/tiny.elf ${image_dir}/outside.elf ${case_images})
