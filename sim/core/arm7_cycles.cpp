@@ -134,11 +134,12 @@ Instruction decode_arm(std::uint32_t word)
     return i;
 }
 
-Instruction decode_thumb(std::uint16_t half)
+namespace {
+
+Instruction decode_thumb_class(std::uint16_t half)
 {
     const std::uint32_t h = half;
     Instruction i;
-    i.condition = std::uint32_t(AL) << 28;
     switch (bits(h, 15, 13)) {
     case 0b000:   // shifts by an immediate; ADD and SUB of registers or small immediates
     case 0b001:   // MOV, CMP, ADD, SUB with an 8-bit immediate
@@ -201,6 +202,18 @@ Instruction decode_thumb(std::uint16_t half)
         i.cycles.writes_pc = bit(h, 11);
         return i;
     }
+}
+
+} // namespace
+
+// Only B<cond> has a condition in Thumb state; every other instruction runs
+// as under AL.
+Instruction decode_thumb(std::uint16_t half)
+{
+    Instruction i = decode_thumb_class(half);
+    if (!i.conditional)
+        i.condition = std::uint32_t(AL) << 28;
+    return i;
 }
 
 } // namespace sim

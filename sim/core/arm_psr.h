@@ -31,9 +31,25 @@ constexpr std::uint32_t kThumb = 1u << 5;       // T: Thumb state
 constexpr std::uint32_t kModeMask = 0x1F;
 // I, F, T and the mode: the byte that MSR CPSR_c writes.
 constexpr std::uint32_t kControl = 0xFF;
+// The bits the ARM7TDMI-S has; bits 27-8 are reserved (ARM7TDMI-S TRM,
+// "Program status registers"). The emulator models a later core and keeps
+// some of them (A, E, J, Q, GE, IT), which must not reach it from outside.
+constexpr std::uint32_t kImplemented = kFlags | kControl;
 
 // After reset: supervisor mode, IRQ and FIQ masked, ARM state.
 constexpr std::uint32_t kReset = kIrqMask | kFiqMask | std::uint32_t(Mode::Supervisor);
+
+// Whether the mode bits name one of the core's seven modes; the other
+// values are reserved and leave the core in an unrecoverable state.
+constexpr bool has_mode(std::uint32_t psr)
+{
+    switch (Mode(psr & kModeMask)) {
+    case Mode::User: case Mode::Fiq: case Mode::Irq: case Mode::Supervisor:
+    case Mode::Abort: case Mode::Undefined: case Mode::System:
+        return true;
+    }
+    return false;
+}
 
 constexpr std::uint32_t with_mode(std::uint32_t psr, Mode mode)
 {

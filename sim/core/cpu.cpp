@@ -1,5 +1,10 @@
 #include "cpu.h"
 
+#include "arm_fields.h"
+#include "hex.h"
+
+#include <stdexcept>
+
 namespace sim {
 namespace {
 
@@ -63,17 +68,24 @@ std::uint32_t Cpu::reg(unsigned n) const
 
 void Cpu::set_reg(unsigned n, std::uint32_t value)
 {
+    // The emulator takes bit 0 of a PC written to it for the Thumb state,
+    // as BX does: a PC set from outside keeps the state CPSR holds.
+    if ((n & 15) == arm::kPc)
+        value = (value & ~1u) | ((cpsr() & psr::kThumb) ? 1u : 0u);
     write_register(uc_, kRegisterIds[n & 15], value);
 }
 
 std::uint32_t Cpu::cpsr() const
 {
-    return read_register(uc_, UC_ARM_REG_CPSR);
+    return read_register(uc_, UC_ARM_REG_CPSR) & psr::kImplemented;
 }
 
 void Cpu::set_cpsr(std::uint32_t value)
 {
-    write_register(uc_, UC_ARM_REG_CPSR, value);
+    if (!psr::has_mode(value))
+        throw std::invalid_argument("CPSR " + hex(value) + " names no mode of the ARM7TDMI-S");
+    const std::uint32_t kept = read_register(uc_, UC_ARM_REG_CPSR) & ~psr::kImplemented;
+    write_register(uc_, UC_ARM_REG_CPSR, kept | (value & psr::kImplemented));
     thumb_known_ = false;
 }
 

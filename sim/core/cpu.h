@@ -53,9 +53,13 @@ public:
     void reset();
 
     std::uint32_t reg(unsigned n) const;   // r0-r15 of the current mode
+    // Setting the PC keeps the core's state (ARM or Thumb, as in CPSR).
     void set_reg(unsigned n, std::uint32_t value);
     std::uint32_t pc() const { return reg(15); }
     void set_pc(std::uint32_t value) { set_reg(15, value); }
+    // The CPSR's bits that the ARM7TDMI-S has: flags, interrupt masks, T
+    // and the mode. Setting T switches the state the next run starts in;
+    // a value naming no mode of the core throws std::invalid_argument.
     std::uint32_t cpsr() const;
     void set_cpsr(std::uint32_t value);
     std::uint32_t spsr() const;   // of the current mode

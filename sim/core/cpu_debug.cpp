@@ -56,7 +56,7 @@ void Cpu::settle_watch_stop()
 RunResult Cpu::step()
 {
     RunState request = RunState::ending_at(kNever, true);
-    request.stop_at = pc() + 4;
+    request.stop_at = pc() + ((cpsr() & psr::kThumb) ? 2 : 4);
     request.stepping = true;
     RunResult result = run(std::move(request));
     if (result.reason == StopReason::Breakpoint)

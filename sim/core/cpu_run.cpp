@@ -11,7 +11,8 @@
 namespace sim {
 namespace {
 
-// An address no ARM-state PC can hold, so uc_emu_start never ends by itself.
+// An address no PC can hold in either state, so uc_emu_start never ends by
+// itself.
 constexpr std::uint64_t kNoExit = 0xFFFFFFFF;
 
 } // namespace
@@ -121,6 +122,9 @@ RunResult Cpu::run(RunState request)
     for (;;) {
         std::uint32_t begin = run_.restart_at.value_or(pc());
         run_.restart_at.reset();
+        // The emulator starts in Thumb state only from an odd address.
+        if (cpsr() & psr::kThumb)
+            begin |= 1;
         uc_err err = uc_emu_start(uc_, begin, run_.until.value_or(kNoExit), 0, 0);
         if (engine_.holds_exception()) {
             // A callback threw: the run ends where it stood, and the

@@ -52,9 +52,13 @@ GdbRegisters BoardGdbTarget::read_registers()
 
 bool BoardGdbTarget::write_register(unsigned number, std::uint32_t value)
 {
-    if (number == kGdbCpsrRegister)
+    // A CPSR with T set resumes in Thumb state; one naming no mode of the
+    // core is refused, as the core has no such state to be in.
+    if (number == kGdbCpsrRegister) {
+        if (!psr::has_mode(value))
+            return false;
         board_.cpu().set_cpsr(value);
-    else if (number < 16)
+    } else if (number < 16)
         board_.cpu().set_reg(number, value);
     else
         return false;

@@ -49,7 +49,11 @@ protected:
     }
     std::uint32_t symbol(const std::string& name) const { return programs_.symbol(name).value; }
     // The program starts at its symbol, in ARM state.
-    void start_at(const std::string& name) { cpu.set_pc(symbol(name)); }
+    void start_at(const std::string& name)
+    {
+        cpu.set_cpsr(cpu.cpsr() & ~psr::kThumb);
+        cpu.set_pc(symbol(name));
+    }
 
     TimeBase time;
     BusTrace trace;

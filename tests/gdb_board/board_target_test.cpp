@@ -196,5 +196,51 @@ TEST(BoardTarget, CodeTheDebuggerWritesIntoFlashIsWhatRuns)
     EXPECT_EQ(*target.read_memory(at, 1), std::vector<std::uint8_t>{0xFE});
 }
 
+struct CpsrWrite {
+    const char* name;
+    std::uint32_t value;
+    bool accepted;
+    std::uint32_t reads_back;   // when accepted
+};
+
+class CpsrWrites : public ::testing::TestWithParam<CpsrWrite> {};
+
+TEST_P(CpsrWrites, TakeEffectOrAreRefusedForAModeTheCoreHasNot)
+{
+    const CpsrWrite& c = GetParam();
+    sim::Board board;
+    board.load(firmware());
+    sim::BoardGdbTarget target(board);
+    // Two Thumb "adds r7, #1" in RAM, and the PC there.
+    constexpr std::uint32_t kCode = 0x40000100;
+    const std::uint8_t adds_r7[] = {0x01, 0x37, 0x01, 0x37};
+    ASSERT_TRUE(target.write_memory(kCode, adds_r7));
+    ASSERT_TRUE(target.write_register(sim::kGdbPcRegister, kCode));
+    const std::uint32_t before = target.read_registers()[sim::kGdbCpsrRegister];
+
+    EXPECT_EQ(target.write_register(sim::kGdbCpsrRegister, c.value), c.accepted);
+    const auto regs = target.read_registers();
+    EXPECT_EQ(regs[sim::kGdbCpsrRegister], c.accepted ? c.reads_back : before);
+    EXPECT_EQ(regs[sim::kGdbPcRegister], kCode) << "the PC stays where it was";
+    if (!(regs[sim::kGdbCpsrRegister] & sim::psr::kThumb))
+        return;
+    const std::uint32_t r7 = regs[7];
+    ASSERT_TRUE(resume_until(target, board, GdbResumeMode::Step));
+    EXPECT_EQ(target.read_registers()[sim::kGdbPcRegister], kCode + 2) << "one Thumb instruction ran";
+    EXPECT_EQ(target.read_registers()[7], r7 + 1);
+    EXPECT_TRUE(target.read_registers()[sim::kGdbCpsrRegister] & sim::psr::kThumb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arm7tdmi, CpsrWrites, ::testing::Values(
+    CpsrWrite{"supervisor_in_thumb_state", 0x000000F3, true, 0x000000F3},
+    CpsrWrite{"user_with_flags", 0xF0000010, true, 0xF0000010},
+    CpsrWrite{"system_in_thumb_state", 0x0000003F, true, 0x0000003F},
+    CpsrWrite{"reserved_bits_are_not_the_cores", 0x0F0F01D3, true, 0x000000D3},
+    CpsrWrite{"zero", 0x00000000, false, 0},
+    CpsrWrite{"monitor_mode_of_later_cores", 0x000000D6, false, 0},
+    CpsrWrite{"hyp_mode_of_later_cores", 0x000000DA, false, 0},
+    CpsrWrite{"26_bit_supervisor", 0x000000D3 & ~0x10u, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace firmware_test

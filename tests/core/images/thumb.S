@@ -25,11 +25,13 @@ thumb_count:
     adds    r3, r3, #3
     cmp     r1, r4
     bne     2b
-3:  b       3b
+    .global thumb_count_done
+thumb_count_done:
+    b       thumb_count_done
     .ltorg
 
-@ Thumb stores and loads through r1: the word, halfword and byte forms and
-@ a push; r7 counts the instructions passed.
+@ Thumb stores of r2 and a load through r1, the word and halfword forms,
+@ and a push; r7 counts the instructions passed.
     .arm
     .global thumb_transfers
 thumb_transfers:
@@ -39,11 +41,11 @@ thumb_transfers:
     .global thumb_transfers_store
 1:  adds    r7, r7, #1
 thumb_transfers_store:
-    str     r0, [r1, #4]
+    str     r2, [r1, #4]
     adds    r7, r7, #1
     .global thumb_transfers_halfword
 thumb_transfers_halfword:
-    strh    r0, [r1, #8]
+    strh    r2, [r1, #8]
     adds    r7, r7, #1
     .global thumb_transfers_load
 thumb_transfers_load:
@@ -51,6 +53,6 @@ thumb_transfers_load:
     adds    r7, r7, #1
     .global thumb_transfers_push
 thumb_transfers_push:
-    push    {r0, r5}
+    push    {r2, r5}
     adds    r7, r7, #1
 2:  b       2b
