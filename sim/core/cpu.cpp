@@ -32,7 +32,8 @@ Cpu::Cpu(UnicornEngine& engine, TimeBase& time)
     : engine_(engine), uc_(engine.get()), time_(time),
       points_(engine, [this](const DataWatch& watch, std::uint32_t address, unsigned size, bool write) {
           on_watched_access(watch, address, size, write);
-      })
+      }),
+      stop_hooks_(engine, [this](std::uint32_t address) { on_reaching(address); })
 {
     auto add = [&](int type, void* callback, std::uint64_t begin, std::uint64_t end) {
         uc_hook h;

@@ -7,7 +7,9 @@
 // A run is driven by the block hook, once per translated block: it charges
 // the block that ended, runs due events, ends the run or takes an
 // interrupt, and only then, if there are breakpoints or the run has a
-// place to stop at, looks for one in the block about to run. What a run
+// place to stop at, looks for one in the block about to run: at its start
+// it stops there, inside it a stop hook stops the emulator in front of that
+// instruction (stop_hooks.h). What a run
 // asked for and how far it got is its RunState, made afresh for each run;
 // the breakpoints and watchpoints are the DebugPoints, the one set for the
 // whole program.
@@ -19,6 +21,7 @@
 #include "debug_points.h"
 #include "listeners.h"
 #include "run_state.h"
+#include "stop_hooks.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
 
@@ -210,16 +213,20 @@ private:
     // A run of the core with its clock stopped: time and events go on.
     RunResult pass_time_stopped();
 
-    // Breakpoints and the run's own stop_at: whether any lies in [begin,
-    // end), and the first that the block about to run must stop in front
-    // of.
+    // Breakpoints and the run's own stop_at: whether one is at `address`,
+    // whether any lies in [begin, end).
+    bool stops_at(std::uint32_t address) const;
     bool any_stop_in(std::uint32_t begin, std::uint32_t end) const;
-    std::optional<std::uint32_t> stop_in_block(std::uint32_t address, std::uint32_t size,
-                                               bool resuming) const;
-    // Has the emulator stop in front of the instruction at `at`, inside the
-    // block about to run (see RunState::until). The one way to act between
-    // two instructions of a block: the run loop takes over there.
-    void stop_inside_block(std::uint32_t address, std::uint32_t size, std::uint32_t at);
+    // Puts stop hooks where the block about to run holds stops after its
+    // first instruction; true when one was added, and the block must run
+    // anew to meet it. The one way to act between two instructions of a
+    // block: the run loop takes over there.
+    bool hook_stops_inside(std::uint32_t address, std::uint32_t size);
+    void on_reaching(std::uint32_t address);
+    // The emulator stops in front of the block at `block` (with a reason:
+    // the run ends there).
+    void stop_in_front_of(std::uint32_t block);
+    void halt_at(std::uint32_t block, StopReason reason);
 
     void on_watched_access(const DataWatch& watch, std::uint32_t address, unsigned size, bool write);
     // After the emulator stopped at a watched access: PC back at the
@@ -290,6 +297,7 @@ private:
     LoopPass last_pass_;
     std::vector<uc_hook> hooks_;
     DebugPoints points_;
+    StopHooks stop_hooks_;
     Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;

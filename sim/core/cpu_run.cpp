@@ -18,27 +18,32 @@ constexpr std::uint64_t kNoExit = 0xFFFFFFFF;
 } // namespace
 
 // Called before each translated block runs. Stopping here (uc_emu_stop)
-// leaves PC at the block, unexecuted; writing PC here redirects at once.
+// leaves the block unexecuted; writing PC here redirects at once.
 void Cpu::on_block(std::uint32_t address, std::uint32_t size)
 {
     run_.restart_at.reset();
+    ++run_.blocks_begun;
     charge_block(address);
     if (clock_stopped_)
-        return halt(StopReason::TimeReached);
+        return halt_at(address, StopReason::TimeReached);
     if (time_.now() >= time_.next_event())
         time_.run_due();
     const bool resuming = std::exchange(run_.resuming_block, false);
     if (auto reason = end_of_run(address, resuming))
-        return halt(*reason);
+        return halt_at(address, *reason);
     if (take_interrupt(address))
         return;
     // Only a run with somewhere to stop looks for it: the rest of the
     // debugging machinery costs nothing until then.
     if (run_.stop_at || points_.has_breakpoints()) {
-        if (auto at = stop_in_block(address, size, resuming)) {
-            if (*at == address)
-                return halt(StopReason::Breakpoint);
-            return stop_inside_block(address, size, *at);
+        if (!resuming && stops_at(address))
+            return halt_at(address, StopReason::Breakpoint);
+        if (hook_stops_inside(address, size)) {
+            // Met anew, the block is the same block of the run.
+            run_.resuming_block = resuming;
+            --run_.blocks_begun;
+            run_.rerun_block = true;
+            return stop_in_front_of(address);
         }
     }
     if (!thumb_known_) {
@@ -67,6 +72,11 @@ std::optional<StopReason> Cpu::end_of_run(std::uint32_t address, bool resuming) 
     return std::nullopt;
 }
 
+bool Cpu::stops_at(std::uint32_t address) const
+{
+    return run_.stop_at == address || points_.has_breakpoint(address);
+}
+
 bool Cpu::any_stop_in(std::uint32_t begin, std::uint32_t end) const
 {
     if (run_.stop_at && *run_.stop_at >= begin && *run_.stop_at < end)
@@ -74,40 +84,44 @@ bool Cpu::any_stop_in(std::uint32_t begin, std::uint32_t end) const
     return !points_.breakpoints_in(begin, end).empty();
 }
 
-std::optional<std::uint32_t> Cpu::stop_in_block(std::uint32_t address, std::uint32_t size,
-                                                bool resuming) const
+bool Cpu::hook_stops_inside(std::uint32_t address, std::uint32_t size)
 {
-    const std::uint32_t end = address + size;
-    const auto counts = [&](std::uint32_t at) {
-        // A run resuming at a breakpoint must not stop there again at once;
-        // where the block is being run to, the emulator stops by itself.
-        return !(at == address && resuming) && at != run_.until;
-    };
-    std::optional<std::uint32_t> first;
-    for (std::uint32_t at : points_.breakpoints_in(address, end)) {
-        if (counts(at)) {
-            first = at;
-            break;
-        }
-    }
-    if (run_.stop_at && *run_.stop_at >= address && *run_.stop_at < end && counts(*run_.stop_at) &&
-        (!first || *run_.stop_at < *first))
-        first = run_.stop_at;
-    return first;
+    bool added = false;
+    for (std::uint32_t at : points_.breakpoints_in(address + 1, address + size))
+        added = stop_hooks_.ensure(at) || added;
+    if (run_.stop_at && *run_.stop_at - address - 1 < size - 1)
+        added = stop_hooks_.ensure(*run_.stop_at) || added;
+    return added;
 }
 
-void Cpu::stop_inside_block(std::uint32_t address, std::uint32_t size, std::uint32_t at)
+// A stop hook's instruction is about to run. The instruction a resumed run
+// begins with passes, once: the run's first block starts with it.
+void Cpu::on_reaching(std::uint32_t address)
 {
-    run_.until = at;
-    run_.rerun_block = true;
-    check(uc_ctl_remove_cache(uc_, address, address + size), "flushing translated code");
-    uc_emu_stop(uc_);
+    if (run_.resumes && address == run_.start_pc && run_.blocks_begun <= 1)
+        return;
+    if (stops_at(address)) {
+        run_.reason = StopReason::Breakpoint;
+        uc_emu_stop(uc_);
+    }
 }
 
 void Cpu::halt(StopReason reason)
 {
     run_.reason = reason;
     uc_emu_stop(uc_);
+}
+
+void Cpu::stop_in_front_of(std::uint32_t block)
+{
+    run_.halted_at = block;
+    uc_emu_stop(uc_);
+}
+
+void Cpu::halt_at(std::uint32_t block, StopReason reason)
+{
+    run_.reason = reason;
+    stop_in_front_of(block);
 }
 
 RunResult Cpu::run(RunState request)
@@ -125,13 +139,15 @@ RunResult Cpu::run(RunState request)
         // The emulator starts in Thumb state only from an odd address.
         if (cpsr() & psr::kThumb)
             begin |= 1;
-        uc_err err = uc_emu_start(uc_, begin, run_.until.value_or(kNoExit), 0, 0);
+        uc_err err = uc_emu_start(uc_, begin, kNoExit, 0, 0);
         if (engine_.holds_exception()) {
             // A callback threw: the run ends where it stood, and the
             // exception reaches the caller.
             active_ = {};
             engine_.rethrow_kept();
         }
+        if (auto block = std::exchange(run_.halted_at, std::nullopt))
+            set_pc(*block);
         settle_watch_stop();
         if (run_.restart_at && !run_.reason) {
             // Going on at a vector is no resumption: a breakpoint there counts.
@@ -143,13 +159,8 @@ RunResult Cpu::run(RunState request)
             charge_block_before(pc());
             return pass_time_stopped();
         }
-        if (std::exchange(run_.rerun_block, false) && !run_.reason && err == UC_ERR_OK) {
-            // The block starts anew where it did: a run resuming there
-            // still resumes, and no other split block holds a breakpoint
-            // at its start.
-            run_.resuming_block = run_.resumes;
+        if (std::exchange(run_.rerun_block, false) && err == UC_ERR_OK)
             continue;
-        }
         return result(err);
     }
 }
@@ -157,11 +168,6 @@ RunResult Cpu::run(RunState request)
 RunResult Cpu::result(uc_err err)
 {
     charge_block_before(pc());
-    // The emulator stopped at `until` by itself: in front of the instruction
-    // inside a block that the block hook chose to stop at, a breakpoint or
-    // the run's stop_at.
-    if (!run_.reason && err == UC_ERR_OK && run_.until == pc())
-        run_.reason = StopReason::Breakpoint;
     RunResult result{run_.reason.value_or(StopReason::Error), pc(), run_.error, std::nullopt};
     if (err != UC_ERR_OK) {
         result.reason = StopReason::Error;

@@ -2,10 +2,9 @@
 // the whole program, whoever sets them (the debugger through its target, a
 // test, a tool). The simulator keeps them itself and never patches code or
 // memory:
-// - a breakpoint is an address the CPU's block hook stops in front of.
-//   Unicorn 2.0.1 misbehaves on stops made in a block hook while any code
-//   hook exists (instructions run twice after the resume), so no code hook
-//   is ever installed;
+// - a breakpoint is an address the CPU stops in front of: the block hook
+//   at the start of a translated block, a stop hook (stop_hooks.h) inside
+//   one;
 // - a watchpoint is a Unicorn memory hook over its bytes that exists only
 //   while the watchpoint does, so that runs without one pay nothing for it.
 #pragma once

@@ -51,12 +51,16 @@ struct RunState {
     // The next block the block hook sees is the one the run resumes at.
     bool resuming_block = false;
 
-    // A stop in front of an instruction inside a translated block. The
-    // emulator stops mid-block only at uc_emu_start's `until`, and honours
-    // that only in code it translates afresh: so the block hook drops the
-    // block's translation and stops the emulator (rerun_block), and the run
-    // loop runs the block anew from its start with `until` here.
-    std::optional<std::uint32_t> until;
+    // Blocks the block hook has met in this run (see Cpu::on_reaching).
+    std::uint64_t blocks_begun = 0;
+    // The block in front of which the block hook stopped the emulator: PC
+    // goes back there. Unicorn 2.0.1 leaves PC as a code hook last synced
+    // it, at an instruction of the block before, and a run resumed from
+    // there would run that instruction twice.
+    std::optional<std::uint32_t> halted_at;
+    // A stop hook was added for the block about to run: the emulator
+    // stopped in front of it, and the run loop runs it anew, translated
+    // with the hook.
     bool rerun_block = false;
     // A vector, after an abort ended uc_emu_start; the run goes on there.
     std::optional<std::uint32_t> restart_at;
