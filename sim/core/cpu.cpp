@@ -30,9 +30,6 @@ void write_register(uc_engine* uc, int id, std::uint32_t value)
 
 Cpu::Cpu(UnicornEngine& engine, TimeBase& time)
     : engine_(engine), uc_(engine.get()), time_(time),
-      points_(engine, [this](const DataWatch& watch, std::uint32_t address, unsigned size, bool write) {
-          on_watched_access(watch, address, size, write);
-      }),
       stop_hooks_(engine, [this](std::uint32_t address) { on_reaching(address); })
 {
     auto add = [&](int type, void* callback, std::uint64_t begin, std::uint64_t end) {
@@ -45,6 +42,7 @@ Cpu::Cpu(UnicornEngine& engine, TimeBase& time)
     add(UC_HOOK_INTR, reinterpret_cast<void*>(&Cpu::interrupt_hook), 1, 0);
     add(UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(&Cpu::invalid_instruction_hook), 1, 0);
     add(UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Cpu::invalid_memory_hook), 1, 0);
+    add(UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&Cpu::data_hook), 1, 0);
     reset();
 }
 
@@ -140,6 +138,14 @@ bool Cpu::invalid_instruction_hook(uc_engine*, void* cpu)
 {
     auto* self = static_cast<Cpu*>(cpu);
     return self->engine_.guard([&] { return self->on_invalid_instruction(); }, false);
+}
+
+void Cpu::data_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int size, std::int64_t,
+                    void* cpu)
+{
+    auto* self = static_cast<Cpu*>(cpu);
+    self->engine_.guard(
+        [&] { self->on_data_access(std::uint32_t(address), unsigned(size), type == UC_MEM_WRITE); });
 }
 
 bool Cpu::invalid_memory_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int,

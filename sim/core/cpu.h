@@ -201,6 +201,8 @@ private:
     static bool invalid_instruction_hook(uc_engine*, void* cpu);
     static bool invalid_memory_hook(uc_engine*, uc_mem_type type, std::uint64_t address,
                                     int size, std::int64_t value, void* cpu);
+    static void data_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int size,
+                          std::int64_t value, void* cpu);
 
     // Every run goes through here: `request` holds what the caller asked
     // for (RunState's first fields); the rest starts afresh.
@@ -228,6 +230,8 @@ private:
     void stop_in_front_of(std::uint32_t block);
     void halt_at(std::uint32_t block, StopReason reason);
 
+    // Every load and store, before it takes effect (cpu_memory.cpp).
+    void on_data_access(std::uint32_t address, unsigned size, bool write);
     void on_watched_access(const DataWatch& watch, std::uint32_t address, unsigned size, bool write);
     // After the emulator stopped at a watched access: PC back at the
     // instruction and a write it made undone.

@@ -17,8 +17,6 @@ namespace sim {
 
 void Cpu::on_watched_access(const DataWatch& watch, std::uint32_t address, unsigned size, bool write)
 {
-    if (run_.watch_stop)
-        return;
     auto transfer = locate_transfer(address, write);
     if (!transfer) {
         run_.error = "a watched access that no instruction of the block makes";

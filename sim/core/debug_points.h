@@ -5,14 +5,15 @@
 // - a breakpoint is an address the CPU stops in front of: the block hook
 //   at the start of a translated block, a stop hook (stop_hooks.h) inside
 //   one;
-// - a watchpoint is a Unicorn memory hook over its bytes that exists only
-//   while the watchpoint does, so that runs without one pay nothing for it.
+// - a watchpoint is a range of bytes the CPU's data hook, which sees every
+//   load and store, looks up while any is set. Setting and clearing one
+//   touches nothing of the emulator: Unicorn 2.0.1 frees a deleted hook only
+//   at the end of the next run, and until then every hook added and deleted
+//   stays on its lists (100,000 watchpoints set and cleared between two
+//   runs took 79 s and kept 42 MB when each was a hook of its own).
 #pragma once
 
-#include "unicorn_engine.h"
-
 #include <cstdint>
-#include <functional>
 #include <ranges>
 #include <set>
 #include <vector>
@@ -37,17 +38,6 @@ struct WatchHit {
 
 class DebugPoints {
 public:
-    // Told, from inside the emulator and before the access takes effect, of
-    // an access of `size` bytes at `address` that touches bytes of `watch`
-    // (the first watchpoint set that it touches).
-    using WatchedAccess =
-        std::function<void(const DataWatch& watch, std::uint32_t address, unsigned size, bool write)>;
-
-    DebugPoints(UnicornEngine& engine, WatchedAccess on_watched_access);
-    ~DebugPoints();
-    DebugPoints(const DebugPoints&) = delete;
-    DebugPoints& operator=(const DebugPoints&) = delete;
-
     // Adding answers false when the point was set already, removing when it
     // was not set.
     bool add_breakpoint(std::uint32_t address);
@@ -64,25 +54,17 @@ public:
     bool add_watchpoint(const DataWatch& watch);
     bool remove_watchpoint(const DataWatch& watch);
     bool has_watchpoint(const DataWatch& watch) const;
+    bool has_watchpoints() const { return !watches_.empty(); }
+    // The first watchpoint set that an access of `size` bytes at `address`
+    // touches, if any.
+    const DataWatch* watch_touched(std::uint32_t address, unsigned size, bool write) const;
 
     // Takes out every breakpoint and watchpoint.
     void clear();
 
 private:
-    struct Watch {
-        DataWatch watch;
-        uc_hook hook;
-    };
-    static void watch_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int size,
-                           std::int64_t value, void* points);
-    void on_access(std::uint32_t address, unsigned size, bool write) const;
-    std::vector<Watch>::iterator find_watch(const DataWatch& watch);
-
-    UnicornEngine& engine_;
-    uc_engine* uc_;
-    WatchedAccess on_watched_access_;
     std::set<std::uint32_t> breakpoints_;
-    std::vector<Watch> watches_;
+    std::vector<DataWatch> watches_;
 };
 
 } // namespace sim
