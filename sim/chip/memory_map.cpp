@@ -123,6 +123,8 @@ void MemoryMap::write_bytes(std::uint32_t address, std::span<const std::uint8_t>
     check_host_range(address, bytes.size());
     check(uc_mem_write(engine_.get(), address, bytes.data(), bytes.size()),
           "writing memory at " + hex(address));
+    if (host_written_)
+        host_written_(address, std::uint32_t(bytes.size()));
 }
 
 void MemoryMap::read_bytes(std::uint32_t address, std::span<std::uint8_t> bytes) const

@@ -33,6 +33,10 @@ public:
     // so the CPU can bring virtual time to the cycle of that access.
     using AccessClock = std::function<void(std::uint32_t address, bool write)>;
     void set_access_clock(AccessClock clock) { clock_ = std::move(clock); }
+    // Told after each host-side write, so that the CPU drops what it
+    // derived from code bytes that changed.
+    using HostWritten = std::function<void(std::uint32_t address, std::uint32_t length)>;
+    void on_host_write(HostWritten written) { host_written_ = std::move(written); }
 
     // A byte pattern is the word with four equal bytes (0x5A5A5A5A).
     void fill_ram(std::uint32_t word_pattern);
@@ -70,6 +74,7 @@ private:
     TimeBase& time_;
     BusTrace& trace_;
     AccessClock clock_;
+    HostWritten host_written_;
     std::vector<Window> windows_;
     Region apb_;
     Region ahb_;

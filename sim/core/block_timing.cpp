@@ -109,6 +109,15 @@ const TimedBlock* BlockTimingCache::find(std::uint32_t address, std::uint32_t si
     return last_;
 }
 
+void BlockTimingCache::drop(std::uint32_t begin, std::uint32_t end)
+{
+    std::erase_if(blocks_, [&](const auto& entry) {
+        const TimedBlock& b = entry.second;
+        return b.address < end && begin < b.end_address();
+    });
+    last_ = nullptr;
+}
+
 const TimedBlock& BlockTimingCache::insert(TimedBlock block)
 {
     auto k = key(block.address, block.size, block.thumb);

@@ -78,6 +78,8 @@ class BlockTimingCache {
 public:
     const TimedBlock* find(std::uint32_t address, std::uint32_t size, bool thumb);
     const TimedBlock& insert(TimedBlock block);
+    // Drops the blocks with code in [begin, end).
+    void drop(std::uint32_t begin, std::uint32_t end);
     void clear()
     {
         blocks_.clear();

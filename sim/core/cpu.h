@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace sim {
@@ -118,7 +119,8 @@ public:
     DebugPoints& debug_points() { return points_; }
 
     // Code at [address, address + length) was rewritten from outside the
-    // CPU (by a debugger): what was translated or timed from it is dropped.
+    // CPU (by a debugger, a loader, a test): what was translated or timed
+    // from it is dropped. Code the firmware rewrites is followed by itself.
     void code_changed(std::uint32_t address, std::uint32_t length);
 
     // The core's clock stops at the end of the running block (the chip's
@@ -232,6 +234,13 @@ private:
 
     // Every load and store, before it takes effect (cpu_memory.cpp).
     void on_data_access(std::uint32_t address, unsigned size, bool write);
+    // Timed code, and stores that rewrite it: what was derived from code
+    // in [begin, end) is dropped.
+    void note_timed_code(std::uint32_t address, std::uint32_t size);
+    bool writes_timed_code(std::uint32_t address, unsigned size) const;
+    bool code_rewritten() const { return rewritten_low_ < rewritten_end_; }
+    void forget_code(std::uint32_t begin, std::uint32_t end);
+    void forget_rewritten_code();
     void on_watched_access(const DataWatch& watch, std::uint32_t address, unsigned size, bool write);
     // After the emulator stopped at a watched access: PC back at the
     // instruction and a write it made undone.
@@ -314,6 +323,11 @@ private:
     bool thumb_ = false;
     bool thumb_known_ = false;
     std::uint64_t passes_skipped_ = 0;
+    // The lines of 16 bytes that hold timed code, and the span they lie in;
+    // the code stores rewrote since the last block began.
+    std::unordered_set<std::uint32_t> code_lines_;
+    std::uint32_t code_low_ = ~0u, code_end_ = 0;
+    std::uint32_t rewritten_low_ = ~0u, rewritten_end_ = 0;
     RunState run_;
 };
 

@@ -64,9 +64,11 @@ RunResult Cpu::step()
 
 void Cpu::code_changed(std::uint32_t address, std::uint32_t length)
 {
+    if (length == 0)
+        return;
     check(uc_ctl_remove_cache(uc_, address, std::uint64_t(address) + length),
           "flushing translated code");
-    blocks_.clear();
+    forget_code(address, address + length);
 }
 
 } // namespace sim

@@ -5,9 +5,21 @@
 // splits it. Whatever the CPU does about data accesses starts here, so that
 // the emulator calls one hook for each, not one per purpose; a run without
 // watchpoints pays a call and a few tests per access.
+//
+// Code that the firmware rewrites (in RAM) is retranslated by the emulator
+// itself; what the CPU derived from the old bytes (the block's timing, its
+// decoded accesses, the description of a counted loop) is dropped here too.
 #include "cpu.h"
 
+#include <algorithm>
+
 namespace sim {
+namespace {
+
+// Timed code is remembered by lines of this many bytes.
+constexpr std::uint32_t kLineShift = 4;
+
+} // namespace
 
 void Cpu::on_data_access(std::uint32_t address, unsigned size, bool write)
 {
@@ -18,6 +30,38 @@ void Cpu::on_data_access(std::uint32_t address, unsigned size, bool write)
         if (const DataWatch* watch = points_.watch_touched(address, size, write))
             on_watched_access(*watch, address, size, write);
     }
+    if (write && address < code_end_ && address + size > code_low_ && writes_timed_code(address, size)) {
+        // Dropped once the block that writes it has been charged as it was.
+        rewritten_low_ = std::min(rewritten_low_, address);
+        rewritten_end_ = std::max(rewritten_end_, address + size);
+    }
+}
+
+void Cpu::note_timed_code(std::uint32_t address, std::uint32_t size)
+{
+    for (std::uint32_t line = address >> kLineShift; line <= (address + size - 1) >> kLineShift; ++line)
+        code_lines_.insert(line);
+    code_low_ = std::min(code_low_, address);
+    code_end_ = std::max(code_end_, address + size);
+}
+
+bool Cpu::writes_timed_code(std::uint32_t address, unsigned size) const
+{
+    return code_lines_.contains(address >> kLineShift) ||
+           code_lines_.contains((address + size - 1) >> kLineShift);
+}
+
+void Cpu::forget_code(std::uint32_t begin, std::uint32_t end)
+{
+    blocks_.drop(begin, end);
+    last_pass_ = {};
+}
+
+void Cpu::forget_rewritten_code()
+{
+    forget_code(rewritten_low_, rewritten_end_);
+    rewritten_low_ = ~0u;
+    rewritten_end_ = 0;
 }
 
 } // namespace sim

@@ -23,7 +23,15 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
 {
     run_.restart_at.reset();
     ++run_.blocks_begun;
-    charge_block(address);
+    if (code_rewritten()) [[unlikely]] {
+        // What ran was the code as it was timed; a block that rewrote code
+        // after the store inside itself ends where the emulator went on
+        // with the new code.
+        charge_block_before(address);
+        forget_rewritten_code();
+    } else {
+        charge_block(address);
+    }
     if (clock_stopped_)
         return halt_at(address, StopReason::TimeReached);
     if (time_.now() >= time_.next_event())

@@ -23,6 +23,7 @@ const TimedBlock& Cpu::timed_block(std::uint32_t address, std::uint32_t size, bo
         return *known;
     std::vector<std::uint8_t> code(size);
     check(uc_mem_read(uc_, address, code.data(), code.size()), "reading translated code");
+    note_timed_code(address, size);
     return blocks_.insert(time_block(address, code, thumb));
 }
 

@@ -80,7 +80,6 @@ bool BoardGdbTarget::write_memory(std::uint32_t address, std::span<const std::ui
     if (!in_memory(address, bytes.size()))
         return false;
     board_.memory().write_bytes(address, bytes);
-    board_.cpu().code_changed(address, std::uint32_t(bytes.size()));
     return true;
 }
 

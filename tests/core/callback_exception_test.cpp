@@ -4,6 +4,7 @@
 #include "core_fixture.h"
 
 #include <stdexcept>
+#include <ostream>
 #include <string>
 
 namespace sim::testing {
@@ -20,6 +21,11 @@ struct ThrowCase {
     std::uint32_t address;
     Source source;
 };
+
+void PrintTo(const ThrowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // A peripheral that fails on the accesses it is told to fail on.
 class FailingDevice : public BusDevice {

@@ -177,7 +177,6 @@ TEST_F(CoreTest, StepIntoAnExceptionEndsAtItsVector)
     };
     for (const Case& c : cases) {
         program({c.word, kBranchToSelf});
-        cpu.code_changed(kCode, 8);
         cpu.set_cpsr(std::uint32_t(Mode::User));
         cpu.set_reg(1, 0x80000000);
         cpu.set_pc(kCode);

@@ -5,6 +5,7 @@
 #include "core_fixture.h"
 
 #include <csignal>
+#include <ostream>
 #include <string>
 
 namespace sim::testing {
@@ -13,6 +14,16 @@ namespace {
 struct Spinner {
     const char* name;   // a program of thumb.S, or nullptr for "b ." in ARM state
 };
+
+std::string name_of(const Spinner& s)
+{
+    return s.name ? s.name : "arm_spin";
+}
+
+void PrintTo(const Spinner& s, std::ostream* os)
+{
+    *os << name_of(s);
+}
 
 class RunEnd : public CoreTest, public ::testing::WithParamInterface<Spinner> {
 protected:
@@ -61,9 +72,7 @@ TEST_P(RunEnd, ComesOnAStopRequestFromAnEventOrASignalHandler)
 INSTANTIATE_TEST_SUITE_P(Spinners, RunEnd,
                          ::testing::Values(Spinner{nullptr}, Spinner{"thumb_spin"},
                                            Spinner{"thumb_count"}),
-                         [](const auto& info) {
-                             return std::string(info.param.name ? info.param.name : "arm_spin");
-                         });
+                         [](const auto& info) { return name_of(info.param); });
 
 } // namespace
 } // namespace sim::testing

@@ -3,6 +3,7 @@
 // resumes changes nothing the code computes.
 #include "core_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace sim::testing {
@@ -14,6 +15,11 @@ struct Stopping {
     const char* name;
     Cycles slice;   // each run's length; 0: single steps
 };
+
+void PrintTo(const Stopping& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ThumbStops : public CoreTest, public ::testing::WithParamInterface<Stopping> {
 protected:
@@ -50,6 +56,11 @@ struct ThumbWatch {
     DataWatch watch;
     const char* stops_at;   // the symbol of the instruction in front of which it stops
 };
+
+void PrintTo(const ThumbWatch& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ThumbWatchpoint : public CoreTest, public ::testing::WithParamInterface<ThumbWatch> {
 protected:

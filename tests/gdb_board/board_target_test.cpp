@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace firmware_test {
 namespace {
 
@@ -202,6 +204,11 @@ struct CpsrWrite {
     bool accepted;
     std::uint32_t reads_back;   // when accepted
 };
+
+void PrintTo(const CpsrWrite& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CpsrWrites : public ::testing::TestWithParam<CpsrWrite> {};
 

@@ -20,7 +20,7 @@ add_custom_command(
     COMMENT "Linking the ELF loader's test images")
 
 set(case_images)
-foreach(name thumb)
+foreach(name thumb self_modifying)
     add_custom_command(
         OUTPUT ${image_dir}/${name}.elf
         COMMAND ${CMAKE_COMMAND} -E make_directory ${image_dir}
