@@ -48,8 +48,6 @@ Instruction store(std::uint8_t transfers)
 // The ARM-state instruction classes that differ in timing or in bus traffic.
 Instruction decode_arm_class(std::uint32_t word)
 {
-    if (condition(word) == NV)
-        return trap();   // no unconditional space before ARMv5
     switch (instruction_class(word)) {
     case 0b000:
         if ((word & 0x0FFFFFF0) == 0x012FFF10) {   // BX
@@ -130,7 +128,7 @@ Instruction decode_arm(std::uint32_t word)
 {
     Instruction i = decode_arm_class(word);
     i.condition = word & 0xF0000000;
-    i.conditional = condition(word) != AL && condition(word) != NV;
+    i.conditional = condition(word) != AL;   // NV too: it never runs
     return i;
 }
 

@@ -44,7 +44,9 @@ ExceptionEntry exception_entry(ArmException kind, std::uint32_t cpsr, std::uint3
     std::uint32_t entered = (cpsr & ~(psr::kModeMask | psr::kThumb)) |
                             static_cast<std::uint32_t>(v.mode) | psr::kIrqMask |
                             (v.masks_fiq ? psr::kFiqMask : 0);
-    return {entered, from + v.lr_offset, v.address};
+    const bool next_thumb_instruction =
+        (cpsr & psr::kThumb) && (kind == ArmException::Undefined || kind == ArmException::SoftwareInterrupt);
+    return {entered, from + (next_thumb_instruction ? 2 : v.lr_offset), v.address};
 }
 
 } // namespace sim

@@ -22,8 +22,11 @@ struct ExceptionEntry {
 
 // `from` is the instruction that trapped or aborted, or, for IRQ and FIQ,
 // the instruction that would have run next. LR then holds what the handler
-// expects: from + 4 (undefined, SWI, prefetch abort, IRQ, FIQ) or from + 8
-// (data abort), so that SUBS PC, LR, #4 (or #8) retries or resumes.
+// expects (ARM7TDMI-S TRM, "Exceptions", the table of exception entry and
+// exit): the instruction after an undefined one or an SWI (from + 4, and
+// from + 2 in Thumb state), so that MOVS PC, LR returns past it; from + 4
+// after a prefetch abort, IRQ or FIQ and from + 8 after a data abort, in
+// either state, so that SUBS PC, LR, #4 (or #8) retries or resumes.
 ExceptionEntry exception_entry(ArmException kind, std::uint32_t cpsr, std::uint32_t from);
 
 } // namespace sim

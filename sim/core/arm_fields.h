@@ -25,7 +25,12 @@ constexpr bool bit(std::uint32_t word, unsigned n)
 
 enum Condition : std::uint32_t {
     EQ, NE, CS, CC, MI, PL, VS, VC, HI, LS, GE, LT, GT, LE, AL,
-    NV,   // no condition space of its own before ARMv5
+    // Never: the ARM7TDMI skips an instruction with it, as the odd member
+    // of the pair AL and NV. Its data sheet (ARM DDI 0029E, 4.2 "The
+    // condition field") calls the code reserved, the ARMv4 architecture
+    // (ARM DDI 0100E, A3.2.1) unpredictable; ARMv5 puts unconditional
+    // instructions there. Erased flash (0xFFFFFFFF) is such instructions.
+    NV,
 };
 
 enum Opcode : std::uint32_t {
@@ -81,7 +86,7 @@ constexpr bool condition_passes(std::uint32_t word, std::uint32_t cpsr)
     case HI: result = c && !z; break;
     case GE: result = n == v; break;
     case GT: result = !z && n == v; break;
-    default: return true;   // AL (and NV, which has no condition test here)
+    default: result = true; break;   // AL, and NV its negation
     }
     return bit(word, 28) ? !result : result;
 }

@@ -92,8 +92,13 @@ TimedBlock time_block(std::uint32_t address, std::span<const std::uint8_t> code,
             block.needs_start_flags = block.needs_start_flags || t.tests_start_flags;
         }
     }
-    if (!thumb)
+    if (!thumb) {
         block.loop = recognise_counted_loop(address, words);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (own_execution(words[i]) != OwnExecution::None)
+                block.own.push_back(std::uint16_t(i));
+        }
+    }
     return block;
 }
 

@@ -5,6 +5,7 @@
 
 #include "arm7_cycles.h"
 #include "counted_loop.h"
+#include "emulator_differences.h"
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +49,8 @@ struct TimedBlock {
     // Set when the block is a counted busy-wait loop whose passes can be
     // skipped.
     std::optional<CountedLoop> loop;
+    // The instructions the simulator executes itself (emulator_differences.h).
+    std::vector<std::uint16_t> own;
 
     std::uint32_t count() const { return std::uint32_t(instructions.size()); }
     std::uint32_t end_address() const { return address + size; }

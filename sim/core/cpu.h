@@ -227,6 +227,16 @@ private:
     // block: the run loop takes over there.
     bool hook_stops_inside(std::uint32_t address, std::uint32_t size);
     void on_reaching(std::uint32_t address);
+    // The block runs anew from its start: a stop hook was added for it.
+    void rerun(std::uint32_t block, bool resuming);
+    // The instructions the simulator executes itself (emulator_differences.h,
+    // cpu_own.cpp): stop hooks on those after the block's first one (true
+    // when one was added), whether the core runs one with these flags, and
+    // carrying it out once the emulator stopped in front of it.
+    bool hook_own_inside(const TimedBlock& block);
+    static bool own_runs(std::uint32_t word, std::uint32_t flags);
+    void execute_own(std::uint32_t at);
+    void skip_never_executed(std::uint32_t address);
     // The emulator stops in front of the block at `block` (with a reason:
     // the run ends there).
     void stop_in_front_of(std::uint32_t block);

@@ -46,7 +46,7 @@ void Cpu::on_interrupt(std::uint32_t number)
     std::uint32_t pc_now = pc();
     if (number == kUnicornSwi) {
         // PC is already past the SWI.
-        enter_exception(ArmException::SoftwareInterrupt, pc_now - 4);
+        enter_exception(ArmException::SoftwareInterrupt, pc_now - ((cpsr() & psr::kThumb) ? 2 : 4));
         return;
     }
     if (number == kUnicornUndefined) {

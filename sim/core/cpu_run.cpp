@@ -2,6 +2,8 @@
 // comes, the ways a run ends, and stops in front of an instruction inside a
 // translated block.
 #include "cpu.h"
+
+#include "arm_fields.h"
 #include "hex.h"
 
 #include <algorithm>
@@ -46,19 +48,23 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     if (run_.stop_at || points_.has_breakpoints()) {
         if (!resuming && stops_at(address))
             return halt_at(address, StopReason::Breakpoint);
-        if (hook_stops_inside(address, size)) {
-            // Met anew, the block is the same block of the run.
-            run_.resuming_block = resuming;
-            --run_.blocks_begun;
-            run_.rerun_block = true;
-            return stop_in_front_of(address);
-        }
+        if (hook_stops_inside(address, size))
+            return rerun(address, resuming);
     }
     if (!thumb_known_) {
         thumb_ = cpsr() & psr::kThumb;
         thumb_known_ = true;
     }
     const TimedBlock& block = timed_block(address, size, thumb_);
+    if (!block.own.empty()) {
+        if (block.own.front() == 0 && own_runs(block.instructions.front().word, cpsr())) {
+            begin_block(block);
+            run_.own_stop = address;
+            return stop_in_front_of(address);
+        }
+        if (hook_own_inside(block))
+            return rerun(address, resuming);
+    }
     // A skipped loop stands at the start of a later pass: that pass meets
     // what is due then as if the emulator had just reached it.
     if (skip_counted_loop(block))
@@ -102,14 +108,48 @@ bool Cpu::hook_stops_inside(std::uint32_t address, std::uint32_t size)
     return added;
 }
 
+bool Cpu::hook_own_inside(const TimedBlock& block)
+{
+    bool added = false;
+    for (std::uint16_t i : block.own) {
+        if (i > 0)
+            added = stop_hooks_.ensure(block.instructions[i].address) || added;
+    }
+    return added;
+}
+
+bool Cpu::own_runs(std::uint32_t word, std::uint32_t flags)
+{
+    // The emulator would trap an NV instruction that the core skips.
+    return arm::condition(word) == arm::NV || arm::condition_passes(word, flags);
+}
+
+void Cpu::rerun(std::uint32_t block, bool resuming)
+{
+    // Met anew, the block is the same block of the run.
+    run_.resuming_block = resuming;
+    --run_.blocks_begun;
+    run_.rerun_block = true;
+    stop_in_front_of(block);
+}
+
 // A stop hook's instruction is about to run. The instruction a resumed run
-// begins with passes, once: the run's first block starts with it.
+// begins with passes a breakpoint there, once: the run's first block starts
+// with it. One the simulator executes itself is never left to the emulator.
 void Cpu::on_reaching(std::uint32_t address)
 {
-    if (run_.resumes && address == run_.start_pc && run_.blocks_begun <= 1)
-        return;
-    if (stops_at(address)) {
+    const bool resumed_here = run_.resumes && address == run_.start_pc && run_.blocks_begun <= 1;
+    if (!resumed_here && stops_at(address)) {
         run_.reason = StopReason::Breakpoint;
+        uc_emu_stop(uc_);
+        return;
+    }
+    const TimedBlock* block = active_.block;
+    if (!block || block->thumb || !block->contains(address))
+        return;
+    const std::uint32_t word = block->instructions[block->index_of(address)].word;
+    if (own_execution(word) != OwnExecution::None && own_runs(word, cpsr())) {
+        run_.own_stop = address;
         uc_emu_stop(uc_);
     }
 }
@@ -157,6 +197,16 @@ RunResult Cpu::run(RunState request)
         if (auto block = std::exchange(run_.halted_at, std::nullopt))
             set_pc(*block);
         settle_watch_stop();
+        if (auto at = std::exchange(run_.own_stop, std::nullopt)) {
+            execute_own(*at);
+            // A step has run its instruction; anything else goes on.
+            if (run_.stepping) {
+                run_.reason = StopReason::Stepped;
+                return result(err);
+            }
+            run_.resuming_block = false;
+            continue;
+        }
         if (run_.restart_at && !run_.reason) {
             // Going on at a vector is no resumption: a breakpoint there counts.
             run_.resuming_block = false;

@@ -62,6 +62,9 @@ struct RunState {
     // stopped in front of it, and the run loop runs it anew, translated
     // with the hook.
     bool rerun_block = false;
+    // The instruction the emulator stopped in front of because the
+    // simulator executes it itself (emulator_differences.h).
+    std::optional<std::uint32_t> own_stop;
     // A vector, after an abort ended uc_emu_start; the run goes on there.
     std::optional<std::uint32_t> restart_at;
 

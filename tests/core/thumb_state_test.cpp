@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace sim::testing {
 namespace {
@@ -99,6 +100,46 @@ INSTANTIATE_TEST_SUITE_P(Thumb, ThumbWatchpoint, ::testing::Values(
     ThumbWatch{"strh", {kData + 8, 2, false, true}, "thumb_transfers_halfword"},
     ThumbWatch{"ldr", {kData + 4, 4, true, false}, "thumb_transfers_load"},
     ThumbWatch{"push", {kStackTop - 8, 8, false, true}, "thumb_transfers_push"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ThumbTrap {
+    const char* name;
+    const char* program;
+    const char* instruction;
+    ArmException kind;
+    std::uint32_t vector;
+    Mode mode;
+};
+
+void PrintTo(const ThumbTrap& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ThumbTraps : public CoreTest, public ::testing::WithParamInterface<ThumbTrap> {};
+
+TEST_P(ThumbTraps, LeaveTheNextThumbInstructionInLr)
+{
+    const ThumbTrap& c = GetParam();
+    load_programs("thumb");
+    start_at(c.program);
+    std::vector<ExceptionTaken> taken;
+    Subscription listening = cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
+    RunResult r = cpu.continue_to(c.vector, 1000);
+    ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].kind, c.kind);
+    EXPECT_EQ(taken[0].from, symbol(c.instruction));
+    EXPECT_EQ(cpu.reg(14), symbol(c.instruction) + 2) << "MOVS PC, LR returns past it";
+    EXPECT_EQ(cpu.mode(), c.mode);
+    EXPECT_FALSE(cpu.cpsr() & psr::kThumb) << "handlers run in ARM state";
+    EXPECT_TRUE(cpu.spsr() & psr::kThumb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thumb, ThumbTraps, ::testing::Values(
+    ThumbTrap{"swi", "thumb_traps_swi", "thumb_swi", ArmException::SoftwareInterrupt, 0x08, Mode::Supervisor},
+    ThumbTrap{"undefined", "thumb_traps_undefined", "thumb_undefined", ArmException::Undefined, 0x04,
+              Mode::Undefined}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

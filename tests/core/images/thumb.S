@@ -56,3 +56,28 @@ thumb_transfers_push:
     push    {r2, r5}
     adds    r7, r7, #1
 2:  b       2b
+
+@ An SWI and an undefined instruction in Thumb state.
+    .arm
+    .global thumb_traps_swi
+thumb_traps_swi:
+    adr     r0, 1f + 1
+    bx      r0
+    .thumb
+    .global thumb_swi
+1:
+thumb_swi:
+    svc     #0x12
+    b       .
+
+    .arm
+    .global thumb_traps_undefined
+thumb_traps_undefined:
+    adr     r0, 1f + 1
+    bx      r0
+    .thumb
+    .global thumb_undefined
+1:
+thumb_undefined:
+    .short  0xDE00
+    b       .
