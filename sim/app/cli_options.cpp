@@ -17,13 +17,13 @@ namespace sim {
 
 namespace {
 
-std::uint32_t parse_clock_hz(std::string_view text)
+std::uint32_t parse_frequency(std::string_view text)
 {
     static constexpr std::array<UnitScale, 4> units{{
         {"", 1}, {"Hz", 1}, {"kHz", 1'000}, {"MHz", 1'000'000}}};
-    std::uint64_t hz = parse_scaled_decimal(text, units, "clock");
-    if (hz == 0 || hz > kMaxClockHz)
-        throw std::invalid_argument("bad clock " + sim::quoted(text) + ": expected 1 Hz to 100 MHz");
+    std::uint64_t hz = parse_scaled_decimal(text, units, "frequency");
+    if (hz == 0 || hz > kMaxXtalHz)
+        throw std::invalid_argument("bad frequency " + sim::quoted(text) + ": expected 1 Hz to 100 MHz");
     return std::uint32_t(hz);
 }
 
@@ -91,8 +91,9 @@ private:
     enum class Times { Once, Repeatable };
 
     void flag(const std::string& name, bool CliOptions::*field, const std::string& help);
+    // `counted_as` names the option for "given twice", when it has aliases.
     void value(const std::string& name, const std::string& shape, const std::string& help, Read read,
-               Times times = Times::Once);
+               Times times = Times::Once, const std::string& counted_as = "");
     void count(const std::string& name, Times times);
 
     CLI::App app_;
@@ -134,11 +135,13 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
     value("--rtc", "HH:MM:SS|now",
           "time of day the RTC holds at power-up and runs on\nfrom (default now: the host's local time)",
           [](O o, V v) { o.rtc_start = v == "now" ? std::nullopt : std::optional(parse_time_of_day(v)); });
-    value("--clock-hz", "FREQ",
-          "CCLK: a whole number of Hz, or with Hz, kHz or MHz\n"
-          "(e.g. 12MHz, 14.7456MHz); 1 Hz to 100 MHz, default\n"
-          "12MHz; the firmware's busy waits scale with it",
-          [](O o, V v) { o.clock_hz = parse_clock_hz(v); });
+    value("--xtal", "FREQ",
+          "the crystal: a whole number of Hz, or with Hz, kHz\n"
+          "or MHz (e.g. 12MHz, 14.7456MHz); 1 Hz to 100 MHz,\n"
+          "default 12MHz; CCLK until the firmware connects\nthe PLL",
+          [](O o, V v) { o.xtal_hz = parse_frequency(v); });
+    value("--clock-hz", "FREQ", "the same as --xtal", [](O o, V v) { o.xtal_hz = parse_frequency(v); },
+          Times::Once, "--xtal");
     value("--ram-fill", "0xNN|0xNNNNNNNN",
           "what RAM holds at power-up: a byte repeated, or a word",
           [](O o, V v) { o.ram_fill = parse_ram_fill(v); });
@@ -175,10 +178,10 @@ void CommandLine::flag(const std::string& name, bool CliOptions::*field, const s
 }
 
 void CommandLine::value(const std::string& name, const std::string& shape, const std::string& help,
-                        Read read, Times times)
+                        Read read, Times times, const std::string& counted_as)
 {
-    auto take = [this, name, read, times](const std::string& text) {
-        count(name, times);
+    auto take = [this, name, read, times, counted_as](const std::string& text) {
+        count(counted_as.empty() ? name : counted_as, times);
         try {
             read(options_, text);
         } catch (const std::invalid_argument& e) {

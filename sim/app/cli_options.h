@@ -24,8 +24,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-constexpr std::uint32_t kDefaultClockHz = 12'000'000;   // the crystal; the firmware leaves the PLL off
-constexpr std::uint32_t kMaxClockHz = 100'000'000;
+constexpr std::uint32_t kDefaultXtalHz = 12'000'000;   // the board's crystal
+constexpr std::uint32_t kMaxXtalHz = 100'000'000;
 constexpr std::uint64_t kDefaultHeadlessRunNs = 10'000'000'000;
 constexpr unsigned kDefaultPngScale = 3;
 
@@ -44,7 +44,7 @@ struct CliOptions {
     std::optional<std::string> vcd_path;
     std::optional<std::string> trace_path;
     std::optional<TimeOfDay> rtc_start;     // nullopt: the host's local time at start
-    std::uint32_t clock_hz = kDefaultClockHz;
+    std::uint32_t xtal_hz = kDefaultXtalHz;  // CCLK until the firmware connects the PLL
     std::optional<std::uint32_t> ram_fill;  // word pattern; a byte is repeated in all four lanes
     std::optional<std::uint16_t> gdb_port;
 };

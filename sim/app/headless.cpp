@@ -62,10 +62,10 @@ int run_on(Session& session, Board& board)
         return exit_status(board, board.run_until(board.time().at_ns(*ns)));
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
-    WallPacer pacer(board.time().hz(), std::chrono::milliseconds(250));
-    pacer.start(WallPacer::Clock::now(), board.time().now());
+    WallPacer pacer(board.time(), std::chrono::milliseconds(250));
+    pacer.start(WallPacer::Clock::now());
     while (!interrupted) {
-        Cycles target = pacer.target(WallPacer::Clock::now(), board.time().now());
+        Cycles target = pacer.target(WallPacer::Clock::now());
         if (target > board.time().now()) {
             RunResult result = board.run_until(target);
             if (result.reason != StopReason::TimeReached)

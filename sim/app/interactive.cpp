@@ -79,11 +79,11 @@ public:
     }
 };
 
-std::string title(const CliOptions& options, const TimeBase& time)
+std::string title(const CliOptions& options)
 {
-    char clock[32];
-    std::snprintf(clock, sizeof clock, " at %g MHz", time.hz() / 1e6);
-    return std::filesystem::path(options.elf_path).filename().string() + clock;
+    char crystal[40];
+    std::snprintf(crystal, sizeof crystal, ", %g MHz crystal", options.xtal_hz / 1e6);
+    return std::filesystem::path(options.elf_path).filename().string() + crystal;
 }
 
 // Moves the board on to where the wall clock says it should be by now, or
@@ -94,7 +94,7 @@ RunResult advance(Board& board, WallPacer& pacer, bool fast, Cycles end)
     RunResult result;
     result.reason = StopReason::TimeReached;
     if (!fast) {
-        Cycles target = std::min(end, pacer.target(Clock::now(), time.now()));
+        Cycles target = std::min(end, pacer.target(Clock::now()));
         return target > time.now() ? board.run_until(target) : result;
     }
     const Cycles step = time.from_ns(kFastStepNs);
@@ -117,15 +117,15 @@ int run_interactive(Session& session)
 
     DisplayFrames frames(board, {});
     HeartbeatLamp lamp(board.pin(wire(HeartbeatProbe{})), time);
-    WallPacer pacer(time.hz(), kMaxLag);
+    WallPacer pacer(time, kMaxLag);
     Panel panel;
-    panel.title = title(options, time);
+    panel.title = title(options);
     RunResult result;
     result.reason = StopReason::TimeReached;
     {
         SignalsEndTheView signals;
         Terminal terminal;
-        pacer.start(Clock::now(), time.now());
+        pacer.start(Clock::now());
         bool running = true;
         while (running && !stop_signal && time.now() < end && result.reason == StopReason::TimeReached) {
             panel.display = frames.last();
@@ -137,6 +137,7 @@ int run_interactive(Session& session)
             panel.rtc = board.rtc().time();
             panel.pace = options.fast ? "fast" : pacer.fell_behind() ? "behind real time" : "real time";
             panel.violations = violations_summary(board);
+            panel.clocks = clocks_summary(board);
             terminal.draw(panel);
 
             for (int key = terminal.key(options.fast ? 0 : kFrameMs); key >= 0 && running; key = terminal.key(0))

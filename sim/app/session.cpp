@@ -58,7 +58,7 @@ BoardConfig board_config(const CliOptions& options)
 {
     TimeOfDay start = options.rtc_start.value_or(host_local_time());
     BoardConfig config;
-    config.xtal_hz = options.clock_hz;
+    config.xtal_hz = options.xtal_hz;
     if (options.ram_fill)
         config.ram_fill = *options.ram_fill;
     config.rtc_time = {std::uint8_t(start.hours), std::uint8_t(start.minutes), std::uint8_t(start.seconds)};

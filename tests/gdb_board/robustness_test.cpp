@@ -21,7 +21,7 @@ struct Exchange {
 
 TEST(GdbOnTheBoard, AnswersAMisbehavingDebuggerAndRunsOnWhenItGoes)
 {
-    DriverProcess driver(500);
+    DriverProcess driver(2000);   // the main loop starts 1.5 s after power-up
     ASSERT_NE(driver.port(), 0) << driver.wait().output;
     {
         LoopbackClient gdb(driver.port());

@@ -38,7 +38,7 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
         {"unknown option", {"--speed", "2", elf}, "unknown option '--speed'"},
         {"duration without unit", {"--for", "10", elf}, "--for: bad duration '10'"},
         {"time of day out of range", {"--rtc", "24:00:00", elf}, "--rtc: bad hours '24'"},
-        {"clock too fast", {"--clock-hz", "200MHz", elf}, "--clock-hz: bad clock"},
+        {"crystal too fast", {"--xtal", "200MHz", elf}, "--xtal: bad frequency"},
         {"bad button event", {"--tap", "1s:start", elf}, "unknown button 'start'"},
         {"missing script", {"--script", dir.string() + "/none.txt", elf}, "none.txt: cannot read"},
         {"malformed script line", {"--script", bad_script, elf}, "bad.txt:4: unknown action 'jump'"},

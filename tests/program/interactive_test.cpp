@@ -1,6 +1,6 @@
 // The terminal view driven as a person drives it, in a tmux pane of fixed
-// size: the board comes up, a tap of select opens the reading mode, q quits
-// and leaves the terminal as it was.
+// size: the board comes up, select held and let go opens the reading mode,
+// q quits and leaves the terminal as it was.
 #include "program/sim_program.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +45,12 @@ public:
     void type(const std::string& keys) { tmux("send-keys -l '" + keys + "'"); }
     std::string screen() { return output_of("tmux -L " + socket_ + " capture-pane -p"); }
 
-    // Waits for the pane to show `text`; the limit only ends a hung run.
-    bool shows(const std::string& text)
+    // Waits for the pane to show `text`, or no longer to show it; the limit
+    // only ends a hung run.
+    bool shows(const std::string& text, bool shown = true)
     {
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (screen().find(text) == std::string::npos) {
+        while ((screen().find(text) != std::string::npos) != shown) {
             if (std::chrono::steady_clock::now() > give_up)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -66,7 +67,7 @@ private:
 
 bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-TEST(TerminalView, TapSelectReadsTheFirstPageThenQuitRestoresTheTerminal)
+TEST(TerminalView, HeldSelectReadsTheFirstPageThenQuitRestoresTheTerminal)
 {
     if (!have_tmux())
         GTEST_SKIP() << "tmux is not installed";
@@ -80,7 +81,13 @@ TEST(TerminalView, TapSelectReadsTheFirstPageThenQuitRestoresTheTerminal)
     ASSERT_TRUE(pane.shows(" Hz")) << pane.screen();
     EXPECT_NE(pane.screen().find("12:34:5"), std::string::npos) << pane.screen();
 
-    pane.type("s");
+    // The main loop looks at the buttons once a pass, some 325 ms apart: a
+    // tap of 200 ms may fall between two looks, as a short press does on
+    // the board. Held, select clears the display; let go, the page shows.
+    pane.type("S");
+    ASSERT_TRUE(pane.shows("pressed")) << pane.screen();
+    ASSERT_TRUE(pane.shows("Qudez", false)) << "the marquee is cleared:\n" << pane.screen();
+    pane.type("S");
     std::string text = firmware_bytes("frase", 30);
     EXPECT_TRUE(pane.shows(text.substr(0, 15))) << pane.screen();
     EXPECT_TRUE(pane.shows(text.substr(15, 15))) << pane.screen();

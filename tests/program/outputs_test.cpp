@@ -27,8 +27,8 @@ std::vector<std::uint64_t> edges(const std::vector<sim::VcdSample>& samples, boo
 TEST(PictureOfTheDisplay, EveryDotOfTheSplashScreenAsTheModuleDrawsIt)
 {
     auto png = scratch_dir() / "splash.png";
-    // At 100 ms the splash screen stands, well before the main loop.
-    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "100ms", "--png", png.string(),
+    // At 1 s the splash screen stands, well before the main loop.
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", "--png", png.string(),
                               "--png-scale", "2", firmware_elf()});
     ASSERT_EQ(run.status, 0) << run.err;
     sim::RgbImage image = sim::read_png(png.string());
@@ -59,29 +59,30 @@ TEST(PictureOfTheDisplay, EveryDotOfTheSplashScreenAsTheModuleDrawsIt)
 TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
 {
     auto vcd = scratch_dir() / "pins.vcd";
-    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", "--tap", "600ms:inc", "--vcd",
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "3.5s", "--tap", "3s:inc", "--vcd",
                               vcd.string(), firmware_elf()});
     ASSERT_EQ(run.status, 0) << run.err;
     sim::VcdSignals signals = sim::read_vcd(vcd);
 
     // A press pulls the pin low at the scripted instant and a tap lasts
-    // 200 ms; the board applies events between blocks of instructions, a
-    // few cycles apart. (Right after reset the firmware makes every pin of
-    // port 0 an output for a moment, which drives the button pins low too.)
-    constexpr std::uint64_t kAfterPowerUp = 1'000'000, kBlockNs = 2'000;
+    // 200 ms; the board applies events between blocks of instructions, here
+    // the passes of a busy wait, 28 cycles (2.3 us) apart. (Right after
+    // reset the firmware makes every pin of port 0 an output for a moment,
+    // which drives the button pins low too.)
+    constexpr std::uint64_t kAfterPowerUp = 1'000'000, kBlockNs = 2'500;
     ASSERT_TRUE(signals.count("INC"));
     auto pressed = edges(signals["INC"], false, kAfterPowerUp), released = edges(signals["INC"], true, kAfterPowerUp);
     ASSERT_EQ(pressed.size(), 1u);
     ASSERT_EQ(released.size(), 1u);
-    EXPECT_NEAR(double(pressed[0]), 600e6, kBlockNs);
-    EXPECT_NEAR(double(released[0]), 800e6, kBlockNs);
+    EXPECT_NEAR(double(pressed[0]), 3000e6, kBlockNs);
+    EXPECT_NEAR(double(released[0]), 3200e6, kBlockNs);
     ASSERT_TRUE(signals.count("select") && signals.count("DEC"));
     EXPECT_TRUE(edges(signals["select"], false, kAfterPowerUp).empty());
 
     // Before the tap the firmware pulses the heartbeat once a pass, evenly.
     std::vector<std::uint64_t> rises;
     for (std::uint64_t t : edges(signals["heartbeat"], true))
-        if (t < 600'000'000)
+        if (t < 3'000'000'000)
             rises.push_back(t);
     ASSERT_GE(rises.size(), 5u);
     std::uint64_t period = rises[1] - rises[0];
@@ -99,7 +100,8 @@ TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
 TEST(TraceOfTheBus, OneAccessALineFromTheFirstWrite)
 {
     auto trace = scratch_dir() / "bus.txt";
-    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "300ms", "--trace", trace.string(), firmware_elf()});
+    // Into the main loop, which starts at about 1.5 s.
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1.6s", "--trace", trace.string(), firmware_elf()});
     ASSERT_EQ(run.status, 0) << run.err;
     std::ifstream in(trace);
     std::vector<std::string> lines;
