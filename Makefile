@@ -64,7 +64,7 @@ bench: firmware sim
 # working corpus in build/fuzz/corpus from the seeds in fuzz/corpus; a
 # finding is written to build/fuzz/findings and fails the target.
 FUZZ_SECONDS ?= 240
-FUZZERS := elf_loader button_script
+FUZZERS := elf_loader script
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS)

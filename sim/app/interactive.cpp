@@ -2,12 +2,10 @@
 
 #include "display_frames.h"
 #include "heartbeat_lamp.h"
-#include "input_error.h"
 #include "run_report.h"
 #include "terminal.h"
 #include "wall_pacer.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -23,8 +21,6 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 constexpr auto kFastSlice = std::chrono::milliseconds(30);   // of wall time between redraws
 constexpr std::uint64_t kFastStepNs = 5'000'000;             // virtual time run at a go
 constexpr int kCtrlC = 3;                     // raw mode: ^C arrives as a key
-
-volatile std::sig_atomic_t stop_signal = 0;
 
 enum class Press { Tap, Toggle };
 
@@ -65,20 +61,6 @@ bool handle_key(Board& board, int key)
     return true;
 }
 
-class SignalsEndTheView {
-public:
-    SignalsEndTheView()
-    {
-        for (int s : {SIGTERM, SIGHUP})
-            std::signal(s, [](int) { stop_signal = 1; });
-    }
-    ~SignalsEndTheView()
-    {
-        for (int s : {SIGTERM, SIGHUP})
-            std::signal(s, SIG_DFL);
-    }
-};
-
 std::string title(const CliOptions& options, const TimeBase& time)
 {
     char clock[32];
@@ -113,7 +95,7 @@ int run_interactive(Session& session)
     Board& board = session.board();
     TimeBase& time = board.time();
     const CliOptions& options = session.options();
-    const Cycles end = options.run_for_ns ? time.from_ns(*options.run_for_ns) : kNever;
+    const Cycles end = session.end();
 
     DisplayFrames frames(board, {});
     HeartbeatLamp lamp(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, time);
@@ -123,11 +105,10 @@ int run_interactive(Session& session)
     RunResult result;
     result.reason = StopReason::TimeReached;
     {
-        SignalsEndTheView signals;
         Terminal terminal;
         pacer.start(Clock::now(), time.now());
         bool running = true;
-        while (running && !stop_signal && time.now() < end && result.reason == StopReason::TimeReached) {
+        while (running && !session.ending() && time.now() < end && result.reason == StopReason::TimeReached) {
             panel.display = frames.last();
             panel.lamp_lit = lamp.look();
             panel.heartbeat_hz = lamp.rate_hz();
@@ -146,14 +127,8 @@ int run_interactive(Session& session)
             board.heartbeat().clear();
         }
     }
-    session.finish();
     std::cerr << "lpc2148-sim: stopped after " << time.to_seconds(time.now()) << " s of virtual time\n";
-    print_run_report(board, std::cerr);
-    if (result.reason != StopReason::TimeReached) {
-        std::cerr << "lpc2148-sim: the board stopped: " << describe(result) << '\n';
-        return kExitBoardStopped;
-    }
-    return kExitDone;
+    return session.conclude(result, std::cerr);
 }
 
 } // namespace sim::app

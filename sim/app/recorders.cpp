@@ -4,29 +4,35 @@
 #include "dot_picture.h"
 #include "input_error.h"
 #include "png_writer.h"
+#include "user_text.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 namespace sim::app {
 
 namespace {
 
-// Creates (or empties) the file, which proves it can be written.
-std::unique_ptr<std::ofstream> create(const std::string& option, const std::filesystem::path& path,
-                                      const std::vector<std::filesystem::path>& inputs)
+struct Output {
+    std::string option;
+    std::filesystem::path path;
+};
+
+// Refuses an output that is one of the inputs or an output named before it,
+// by path or by being the same file under another name.
+void check_distinct(const Output& output, const std::vector<std::filesystem::path>& inputs,
+                    const std::vector<Output>& earlier)
 {
-    for (const auto& input : inputs) {
-        std::error_code ignored;
-        if (std::filesystem::equivalent(path, input, ignored))
-            throw InputError(option + ": " + path.string() + " is an input of this run, not overwriting it");
-    }
-    if (std::filesystem::is_directory(path))
-        throw InputError(option + ": " + path.string() + " is a directory");
-    auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    if (!*file)
-        throw InputError(option + ": cannot write " + path.string() + ": " + std::strerror(errno));
-    return file;
+    std::error_code ignored;
+    for (const auto& input : inputs)
+        if (std::filesystem::equivalent(output.path, input, ignored))
+            throw InputError(output.option + ": " + output.path.string() +
+                             " is an input of this run, not overwriting it");
+    for (const Output& other : earlier)
+        if (output.path == other.path || std::filesystem::equivalent(output.path, other.path, ignored))
+            throw InputError(output.option + ": " + output.path.string() + " is also " + other.option +
+                             "'s file: each output needs its own");
+    if (std::filesystem::is_directory(output.path))
+        throw InputError(output.option + ": " + output.path.string() + " is a directory");
 }
 
 DotGrid dot_grid(const Hd44780& lcd)
@@ -38,55 +44,106 @@ DotGrid dot_grid(const Hd44780& lcd)
     return grid;
 }
 
+bool same_name(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+}
+
+bool touches(const BusAccess& a, const std::vector<TraceRange>& ranges)
+{
+    const std::uint64_t last = std::uint64_t(a.address) + a.width / 8 - 1;
+    return std::ranges::any_of(ranges, [&](const TraceRange& r) { return a.address <= r.last && last >= r.first; });
+}
+
 } // namespace
 
 Recorders::Recorders(const CliOptions& options, const std::vector<std::filesystem::path>& inputs)
-    : png_scale_(options.png_scale)
+    : png_scale_(options.png_scale), vcd_only_(options.vcd_only), trace_only_(options.trace_only)
 {
-    if (options.png_path) {
-        png_path_ = *options.png_path;
-        create("--png", *png_path_, inputs);
+    std::vector<Output> outputs;
+    auto take = [&](const std::string& option, const std::optional<std::string>& path) -> const Output* {
+        if (!path)
+            return nullptr;
+        Output output{option, *path};
+        check_distinct(output, inputs, outputs);
+        outputs.push_back(output);
+        return &outputs.back();
+    };
+    if (const Output* png = take("--png", options.png_path)) {
+        png_path_ = png->path;
+        OutputFile created(png->option, png->path, 0);
     }
-    if (options.vcd_path) {
-        vcd_path_ = *options.vcd_path;
-        create("--vcd", *vcd_path_, inputs);
-    }
-    if (options.trace_path) {
-        trace_path_ = *options.trace_path;
-        trace_ = create("--trace", *trace_path_, inputs);
-    }
+    if (const Output* vcd = take("--vcd", options.vcd_path))
+        vcd_file_ = std::make_unique<OutputFile>(vcd->option, vcd->path, options.output_limit);
+    if (const Output* trace = take("--trace", options.trace_path))
+        trace_ = std::make_unique<OutputFile>(trace->option, trace->path, options.output_limit);
 }
 
 void Recorders::attach(Board& board)
 {
-    if (vcd_path_) {
-        vcd_ = std::make_unique<VcdWriter>(*vcd_path_, board.time());
+    if (vcd_file_) {
+        struct Signal {
+            std::string name;
+            int port, pin;
+        };
+        std::vector<Signal> signals;
         for (ButtonId id : kAllButtons)
-            vcd_->watch_pin(board.gpio(), Board::kButtonPort, Board::button_pin(id), board.button(id).name());
-        vcd_->watch_pin(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, "heartbeat");
+            signals.push_back({board.button(id).name(), Board::kButtonPort, Board::button_pin(id)});
+        signals.push_back({"heartbeat", Board::kHeartbeatPort, Board::kHeartbeatPin});
         for (const Board::DisplayWire& wire : Board::kDisplayWiring)
-            vcd_->watch_pin(board.gpio(), Board::kDisplayPort, wire.pin, wire.name);
+            signals.push_back({wire.name, Board::kDisplayPort, wire.pin});
+
+        for (const std::string& name : vcd_only_)
+            if (std::ranges::none_of(signals, [&](const Signal& s) { return same_name(s.name, name); }))
+                throw InputError("--vcd-only: no signal " + sim::quoted(name) +
+                                 " (INC, DEC, select, heartbeat, D4-D7, E, RS, RW)");
+        auto wanted = [&](const std::string& name) {
+            return vcd_only_.empty() ||
+                   std::ranges::any_of(vcd_only_, [&](const std::string& w) { return same_name(name, w); });
+        };
+        vcd_ = std::make_unique<VcdWriter>(vcd_file_->stream(), board.time());
+        for (const Signal& s : signals)
+            if (wanted(s.name))
+                vcd_->watch_pin(board.gpio(), s.port, s.pin, s.name);
     }
     if (trace_) {
-        *trace_ << "# peripheral accesses: @cycle (CCLK " << board.time().hz()
-                << " Hz), R or W and width in bits, address, value\n";
-        board.trace().add_listener([out = trace_.get()](const BusAccess& a) { *out << describe(a) << '\n'; });
+        trace_->stream() << "# peripheral accesses: @cycle (CCLK " << board.time().hz()
+                         << " Hz), R or W and width in bits, address, value\n";
+        board.trace().add_listener([this](const BusAccess& a) {
+            if (trace_only_.empty() || touches(a, trace_only_))
+                trace_->stream() << describe(a) << '\n';
+        });
     }
 }
 
-void Recorders::finish(Board& board)
+std::vector<std::string> Recorders::finish(Board& board, bool& failed)
 {
+    std::vector<std::string> notes;
+    failed = false;
+    auto close = [&](std::unique_ptr<OutputFile>& file) {
+        if (!file)
+            return;
+        if (auto cut = file->cut_note())
+            notes.push_back(*cut);
+        if (auto error = file->close()) {
+            notes.push_back(*error);
+            failed = true;
+        }
+    };
     if (vcd_)
         vcd_->finish();
-    if (trace_ && !trace_->flush())
-        throw InputError("--trace: writing " + trace_path_->string() + " failed");
+    close(vcd_file_);
+    close(trace_);
     if (png_path_) {
         try {
             write_png(png_path_->string(), render_dots(dot_grid(board.display()), png_scale_));
         } catch (const PngError& e) {
-            throw InputError(std::string("--png: ") + e.what());
+            notes.push_back(std::string("--png: ") + e.what());
+            failed = true;
         }
     }
+    return notes;
 }
 
 } // namespace sim::app

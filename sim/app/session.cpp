@@ -1,7 +1,14 @@
 #include "session.h"
 
+#include "duration.h"
+#include "exit_status.h"
 #include "input_error.h"
+#include "input_file.h"
+#include "run_report.h"
+#include "stop_signals.h"
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -16,8 +23,7 @@ constexpr std::uint8_t kRunningRtc = Rtc::kClkEn | Rtc::kClkSrc;
 
 ElfImage load_image(const std::string& path)
 {
-    if (std::filesystem::is_directory(path))
-        throw InputError("ELF file " + path + ": is a directory");
+    require_regular_file(path);
     try {
         return load_elf(path);
     } catch (const ElfError& e) {
@@ -25,15 +31,39 @@ ElfImage load_image(const std::string& path)
     }
 }
 
-std::vector<ButtonEvent> all_events(const CliOptions& options)
+Script load_script(const CliOptions& options)
 {
-    if (!options.script_path)
-        return options.button_events;
-    try {
-        return merge_by_time(options.button_events, load_button_script(*options.script_path));
-    } catch (const ScriptError& e) {
-        throw InputError(std::string("--script: ") + e.what());
+    Script script;
+    if (options.script_path) {
+        const std::string& path = *options.script_path;
+        try {
+            script = parse_script(read_regular_file(path, kMaxScriptBytes, "--script: "), path);
+        } catch (const ScriptError& e) {
+            throw InputError(std::string("--script: ") + e.what());
+        }
     }
+    script.events = merge_by_time(options.button_events, script.events);
+    if (options.until_expectations && script.expectations.empty())
+        throw InputError("--until-expectations: the script has no expectations");
+    return script;
+}
+
+// The run's end in nanoseconds of virtual time; none for a run that goes
+// on until the user quits it.
+std::optional<std::uint64_t> end_ns(const CliOptions& options, const Script& script)
+{
+    std::optional<std::uint64_t> end = options.run_for_ns;
+    if (!end && options.until_expectations)
+        end = script.expectations.back().at_ns;
+    // A debugger's session has no end of its own.
+    if (!end && options.headless && !options.gdb_port)
+        end = kDefaultHeadlessRunNs;
+    if (end && !script.expectations.empty() && script.expectations.back().at_ns > *end) {
+        const Expectation& late = script.expectations.back();
+        throw InputError("--script: " + late.where + ": the expectation at " + format_duration(late.at_ns) +
+                         " comes after the run's end at " + format_duration(*end));
+    }
+    return end;
 }
 
 std::vector<std::filesystem::path> inputs(const CliOptions& options)
@@ -74,25 +104,72 @@ void schedule(Board& board, const ButtonEvent& event)
     board.time().schedule(board.time().from_ns(event.at_ns), [&button, act] { (button.*act)(); });
 }
 
+std::string seconds(const TimeBase& time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f s", time.to_seconds(time.now()));
+    return text;
+}
+
 } // namespace
 
 Session::Session(CliOptions options)
     : options_(std::move(options)),
       image_(load_image(options_.elf_path)),
-      events_(all_events(options_)),
+      script_(load_script(options_)),
+      end_ns_(end_ns(options_, script_)),
       recorders_(options_, inputs(options_)),
       gdb_listener_(listen_for_gdb(options_)),
       board_(std::make_unique<Board>(board_config(options_)))
 {
+    end_ = end_ns_ ? board_->time().from_ns(*end_ns_) : kNever;
     // Long runs: the recorders and views listen; nothing needs the history.
     board_->trace().set_recording(false);
     board_->display().set_recording(false);
     board_->load(image_);
     recorders_.attach(*board_);
+    core_ = std::make_unique<CoreWatch>(*board_);
+    expectations_ = std::make_unique<ExpectationWatch>(*board_, std::move(script_.expectations),
+                                                       options_.until_expectations);
     if (options_.hold_select)
         board_->button(ButtonId::Select).press();
-    for (const ButtonEvent& event : events_)
+    for (const ButtonEvent& event : script_.events)
         schedule(*board_, event);
+    StopSignals::stop_cpu(&board_->cpu());
+}
+
+Session::~Session() { StopSignals::stop_cpu(nullptr); }
+
+bool Session::ending() const { return StopSignals::received() != 0 || expectations_->ended_the_run(); }
+
+int Session::conclude(const RunResult& last, std::ostream& err)
+{
+    Board& board = *board_;
+    int status = kExitDone;
+    const bool stopped_by_us = last.reason == StopReason::StopRequested && ending();
+    if (last.reason != StopReason::TimeReached && !stopped_by_us) {
+        err << kProgramName << ": the board stopped at " << seconds(board.time()) << ": " << describe(last) << '\n';
+        status = kExitBoardStopped;
+    }
+    if (int signal = StopSignals::received()) {
+        err << kProgramName << ": stopped by SIG" << sigabbrev_np(signal) << " at " << seconds(board.time())
+            << " of virtual time\n";
+        status = worse_status(status, exit_status_for_signal(signal));
+    }
+    bool write_failed = false;
+    for (const std::string& note : recorders_.finish(board, write_failed))
+        err << kProgramName << ": " << note << '\n';
+    if (write_failed)
+        status = worse_status(status, kExitWriteFailed);
+
+    print_run_report(board, err);
+    core_->report(err);
+    expectations_->report(err);
+    if (core_->faulted())
+        status = worse_status(status, kExitFirmwareFaulted);
+    if (expectations_->not_met())
+        status = worse_status(status, kExitExpectationNotMet);
+    return status;
 }
 
 } // namespace sim::app

@@ -11,6 +11,7 @@
 #include "unicorn_engine.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -134,8 +135,9 @@ public:
     void code_changed(std::uint32_t address, std::uint32_t length);
 
     // Stops the current run at the next block boundary; usable from
-    // events, bus listeners and exception listeners. Made while no run is
-    // going on, it stops the next run before its first block.
+    // events, bus listeners and exception listeners, and from a signal
+    // handler (a lock-free atomic store). Made while no run is going on, it
+    // stops the next run before its first block.
     void request_stop() { stop_requested_ = true; }
 
     // Runs until virtual time reaches `time` (overshooting by at most one
@@ -227,7 +229,8 @@ private:
     std::uint64_t instructions_ = 0;
     bool irq_ = false;
     bool fiq_ = false;
-    bool stop_requested_ = false;
+    std::atomic<bool> stop_requested_ = false;
+    static_assert(std::atomic<bool>::is_always_lock_free);
     bool skip_loops_ = true;
     std::uint64_t passes_skipped_ = 0;
     bool calling_ = false;

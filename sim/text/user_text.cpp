@@ -10,6 +10,8 @@ namespace sim {
 
 std::string quoted(std::string_view text)
 {
+    const bool cut = text.size() > kQuotedLength;
+    text = text.substr(0, kQuotedLength);
     std::string out = "'";
     for (unsigned char c : text) {
         if (c >= 0x20 && c < 0x7F) {
@@ -20,7 +22,7 @@ std::string quoted(std::string_view text)
             out += hex;
         }
     }
-    return out + "'";
+    return out + (cut ? "'..." : "'");
 }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_word)

@@ -1,12 +1,14 @@
 // The terminal view driven as a person drives it, in a tmux pane of fixed
 // size: the board comes up, a tap of select opens the reading mode, q quits
-// and leaves the terminal as it was.
+// and leaves the terminal as it was; so does a signal from outside.
 #include "program/sim_program.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 namespace program_test {
@@ -38,9 +40,24 @@ public:
     void start_sim(const std::string& args)
     {
         std::string saved = (scratch_dir() / "stty").string();
-        type("stty -g > " + saved + "; " SIM_PROGRAM " " + args + " " + firmware_elf() +
-             "; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
+        pid_file_ = scratch_dir() / "pid";
+        type("stty -g > " + saved + "; sh -c \"echo \\$\\$ > " + pid_file_.string() + "; exec " SIM_PROGRAM " " +
+             args + " " + firmware_elf() + "\"; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
         tmux("send-keys Enter");
+    }
+    // The program's process, once it has started.
+    pid_t sim_pid() const
+    {
+        std::ifstream in(pid_file_);
+        pid_t pid = 0;
+        in >> pid;
+        return pid;
+    }
+    // What tmux knows of the pane: "#{alternate_on}", "#{cursor_flag}".
+    std::string pane_state(const std::string& format)
+    {
+        std::string text = output_of("tmux -L " + socket_ + " display-message -p '" + format + "'");
+        return text.substr(0, text.find('\n'));
     }
     void type(const std::string& keys) { tmux("send-keys -l '" + keys + "'"); }
     std::string screen() { return output_of("tmux -L " + socket_ + " capture-pane -p"); }
@@ -62,6 +79,7 @@ private:
     int tmux(const std::string& args) { return std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str()); }
 
     std::string socket_;
+    std::filesystem::path pid_file_;
 };
 
 bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -105,6 +123,23 @@ TEST(TerminalView, SelectHeldFromPowerUpOpensTheClockDialogOnRelease)
     EXPECT_EQ(pane.screen().find("pressed"), std::string::npos) << "select shown released:\n" << pane.screen();
     pane.type("q");
     EXPECT_TRUE(pane.shows("exit=0")) << pane.screen();
+}
+
+TEST(TerminalView, ASignalFromOutsideLeavesTheTerminalAsItWas)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane;
+    pane.start_sim("--rtc 12:34:56");
+    ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
+    EXPECT_EQ(pane.pane_state("#{alternate_on} #{cursor_flag}"), "1 0") << "the view is up, its cursor hidden";
+
+    kill(pane.sim_pid(), SIGQUIT);
+    ASSERT_TRUE(pane.shows("exit=131")) << pane.screen();
+    EXPECT_TRUE(pane.shows("terminal-restored")) << pane.screen();
+    EXPECT_EQ(pane.pane_state("#{alternate_on} #{cursor_flag}"), "0 1") << "no alternate screen, the cursor shown";
+    EXPECT_TRUE(pane.shows("lpc2148-sim: stopped by SIGQUIT")) << pane.screen();
+    EXPECT_TRUE(pane.shows("display: ")) << "the run report:\n" << pane.screen();
 }
 
 } // namespace

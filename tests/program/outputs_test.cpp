@@ -1,5 +1,6 @@
 // The files a headless run leaves: the display's picture, the pins'
-// waveform and the bus trace, each read back as another tool would.
+// waveform and the bus trace, each read back as another tool would; their
+// filters and size limit; and a file that cannot be written, told as such.
 #include "program/sim_program.h"
 
 #include "charrom_a00.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <sstream>
 
 namespace program_test {
 namespace {
@@ -116,6 +120,104 @@ TEST(TraceOfTheBus, OneAccessALineFromTheFirstWrite)
     for (const std::string& line : lines)
         ASSERT_TRUE(line.starts_with("@")) << line;
 }
+
+
+std::vector<std::string> trace_lines(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("#"))
+            lines.push_back(line);
+    return lines;
+}
+
+TEST(WaveformOfThePins, OnlyTheSignalsNamed)
+{
+    auto vcd = scratch_dir() / "some.vcd";
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "300ms", "--vcd", vcd.string(), "--vcd-only",
+                              "heartbeat,e", "--vcd-only", "RS", firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sim::VcdSignals signals = sim::read_vcd(vcd);
+    std::vector<std::string> names;
+    for (const auto& [name, samples] : signals)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"E", "RS", "heartbeat"}));
+    EXPECT_GT(signals["E"].size(), 100u);
+}
+
+TEST(TraceOfTheBus, OnlyTheAccessesThatTouchTheAddressesNamed)
+{
+    auto trace = scratch_dir() / "gpio0.txt";
+    // IO0SET, and the RTC's block.
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1.1s", "--trace", trace.string(), "--trace-only",
+                              "0xE0028004", "--trace-only", "0xE0024000-0xE0027FFF", firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto lines = trace_lines(trace);
+    ASSERT_GT(lines.size(), 10u);
+    bool rtc = false;
+    for (const std::string& line : lines) {
+        bool set = line.find(" 0xE0028004 ") != std::string::npos;
+        bool in_rtc = line.find(" 0xE0024") != std::string::npos;
+        EXPECT_TRUE(set || in_rtc) << line;
+        rtc = rtc || in_rtc;
+    }
+    EXPECT_TRUE(rtc) << "the firmware reads the clock";
+}
+
+TEST(TraceOfTheBus, EndsAtTheOutputLimitAfterItsLastWholeLine)
+{
+    auto trace = scratch_dir() / "bus.txt";
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", "--trace", trace.string(), "--output-limit",
+                              "10kB", "--png", (scratch_dir() / "x.png").string(), firmware_elf()});
+    EXPECT_EQ(run.status, 0) << "a limit asked for is no failure: " << run.err;
+    EXPECT_NE(run.err.find("lpc2148-sim: --trace: " + trace.string() + " ends at 10000 bytes (--output-limit)"),
+              std::string::npos) << run.err;
+    auto size = std::filesystem::file_size(trace);
+    EXPECT_LE(size, 10'000u);
+    EXPECT_GT(size, 9'900u);
+    std::ifstream in(trace, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.back(), '\n');
+}
+
+struct Unwritable {
+    const char* name;
+    const char* option;
+    const char* path;
+};
+
+class AFileThatCannotBeWritten : public ::testing::TestWithParam<Unwritable> {};
+
+// /dev/full takes nothing; a file of /proc opens (for root) and refuses the write.
+TEST_P(AFileThatCannotBeWritten, IsReportedInOneLineWithStatus5)
+{
+    const Unwritable& u = GetParam();
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "100ms", u.option, u.path, firmware_elf()});
+    if (geteuid() != 0 && std::string(u.path).starts_with("/proc")) {
+        EXPECT_EQ(run.status, 2) << "refused at the start: " << run.err;
+        EXPECT_NE(run.err.find(std::string(u.option) + ": cannot write " + u.path), std::string::npos) << run.err;
+        return;
+    }
+    EXPECT_EQ(run.status, 5) << run.err;
+    std::istringstream lines(run.err);
+    int said = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(std::string("lpc2148-sim: ") + u.option + ": ")) {
+            ++said;
+            EXPECT_NE(line.find(u.path), std::string::npos) << line;
+        }
+    EXPECT_EQ(said, 1) << run.err;
+    EXPECT_FALSE(frames_of(run.out).empty()) << "the run itself went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AFileThatCannotBeWritten,
+                         ::testing::Values(Unwritable{"vcd_on_dev_full", "--vcd", "/dev/full"},
+                                           Unwritable{"trace_on_dev_full", "--trace", "/dev/full"},
+                                           Unwritable{"png_on_dev_full", "--png", "/dev/full"},
+                                           Unwritable{"vcd_on_proc", "--vcd", "/proc/version"},
+                                           Unwritable{"trace_on_proc", "--trace", "/proc/version"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace program_test
