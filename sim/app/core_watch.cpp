@@ -82,7 +82,7 @@ std::string seconds(const TimeBase& time, Cycles at)
 
 CoreWatch::CoreWatch(Board& board) : board_(board)
 {
-    board.cpu().add_exception_listener([this](const ExceptionTaken& e) { taken(e); });
+    exceptions_ = board.cpu().add_exception_listener([this](const ExceptionTaken& e) { taken(e); });
 }
 
 void CoreWatch::taken(const ExceptionTaken& e)

@@ -53,6 +53,7 @@ private:
 
     Board& board_;
     std::array<Tally, 6> tallies_{};   // by ArmException
+    Subscription exceptions_;
 };
 
 } // namespace sim::app

@@ -6,17 +6,14 @@ namespace sim::app {
 
 std::string row_utf8(const DisplayFrame& frame, int row)
 {
-    std::string text;
-    for (char code : frame.rows[row])
-        text += frame.lit ? a00_utf8(std::uint8_t(code)) : " ";
-    return text;
+    return frame.lit ? a00_utf8_text(frame.rows[row]) : std::string(frame.rows[row].size(), ' ');
 }
 
 DisplayFrames::DisplayFrames(Board& board, Listener on_frame)
     : board_(board), on_frame_(std::move(on_frame)), changed_at_(board.time().now())
 {
     last_ = current();
-    board_.display().on_change([this] { changed(); });
+    display_change_ = board_.display().on_change([this] { changed(); });
 }
 
 DisplayFrames::~DisplayFrames()

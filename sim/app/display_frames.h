@@ -36,8 +36,8 @@ class DisplayFrames {
 public:
     using Listener = std::function<void(const DisplayFrame&)>;
 
-    // Starts from what the display shows now, which is no new frame. Lives as
-    // long as the board runs: the display keeps calling it.
+    // Starts from what the display shows now, which is no new frame, and
+    // follows the display until it is destroyed.
     DisplayFrames(Board& board, Listener on_frame);
     ~DisplayFrames();
     DisplayFrames(const DisplayFrames&) = delete;
@@ -55,6 +55,7 @@ private:
     DisplayFrame last_;
     Cycles changed_at_;
     std::optional<TimeBase::EventId> settle_check_;
+    Subscription display_change_;
 };
 
 } // namespace sim::app

@@ -112,6 +112,16 @@ Expected line(int row, Words words)
     fail("expected a \"text\" in quotes or a /regex/ in slashes, got " + quoted(word.written));
 }
 
+// "P0.28 INC, ...": the pins that can be expected of.
+std::string wired_pins()
+{
+    std::string list;
+    for (const Wire& w : kWiring)
+        list += (list.empty() ? "P" : ", P") + std::to_string(w.port) + "." + std::to_string(w.pin) + " " +
+                std::string(w.name);
+    return list;
+}
+
 Expected pin(Words words)
 {
     need_words(words, 3, "pin P<port>.<pin> high|low");
@@ -119,9 +129,14 @@ Expected pin(Words words)
     auto dot = name.find('.');
     if (name.size() < 4 || (name[0] != 'P' && name[0] != 'p') || dot == std::string::npos)
         fail("bad pin " + quoted(name) + ": expected P0.0 to P0.31 or P1.0 to P1.31");
+    const int port = int(parse_unsigned(std::string_view(name).substr(1, dot - 1), 0, 1, "port"));
+    const int number = int(parse_unsigned(std::string_view(name).substr(dot + 1), 0, 31, "pin"));
     PinIs is;
-    is.port = int(parse_unsigned(std::string_view(name).substr(1, dot - 1), 0, 1, "port"));
-    is.pin = int(parse_unsigned(std::string_view(name).substr(dot + 1), 0, 31, "pin"));
+    for (const Wire& w : kWiring)
+        if (w.port == port && w.pin == number)
+            is.wire = &w;
+    if (!is.wire)
+        fail("pin " + quoted(name) + " is wired to nothing on the board (" + wired_pins() + ")");
     if (equals_ignoring_case(words[2].value, "high"))
         is.high = true;
     else if (!equals_ignoring_case(words[2].value, "low"))

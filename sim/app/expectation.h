@@ -12,6 +12,7 @@
 
 #include "script_words.h"
 #include "time_of_day.h"
+#include "wiring.h"
 
 #include <cstdint>
 #include <regex>
@@ -36,9 +37,9 @@ struct LineMatches {
     std::wregex regex;
 };
 
+// A pin the board wires to a part: a button, the heartbeat, the display.
 struct PinIs {
-    int port = 0;
-    int pin = 0;
+    const Wire* wire = nullptr;
     bool high = false;
 };
 

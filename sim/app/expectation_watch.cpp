@@ -31,7 +31,7 @@ ExpectationWatch::ExpectationWatch(Board& board, std::vector<Expectation> expect
                                    bool stop_when_all_passed)
     : board_(board),
       frames_(board, {}),
-      heartbeat_(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, board.time()),
+      heartbeat_(board.pin(wire(HeartbeatProbe{})), board.time()),
       expectations_(std::move(expectations)),
       stop_when_all_passed_(stop_when_all_passed)
 {
@@ -99,10 +99,10 @@ std::optional<std::string> ExpectationWatch::mismatch(const Expectation& e) cons
         }
         std::optional<std::string> operator()(const PinIs& x) const
         {
-            bool high = board.gpio().pin_level(x.port, x.pin);
-            if (high == x.high)
+            const Pin pin = board.pin(*x.wire);
+            if (pin.level() == x.high)
                 return std::nullopt;
-            return "P" + std::to_string(x.port) + "." + std::to_string(x.pin) + " was " + (high ? "high" : "low");
+            return pin.name() + " was " + (pin.level() ? "high" : "low");
         }
         std::optional<std::string> operator()(const HeartbeatWithin& x) const
         {
@@ -117,7 +117,7 @@ std::optional<std::string> ExpectationWatch::mismatch(const Expectation& e) cons
         {
             if (board.display().violations().empty())
                 return std::nullopt;
-            return "the display reported " + timing_summary(board);
+            return "the display reported " + violations_summary(board);
         }
         std::optional<std::string> operator()(const RtcShows& x) const
         {

@@ -2,10 +2,10 @@
 
 namespace sim::app {
 
-HeartbeatLamp::HeartbeatLamp(Gpio& gpio, int port, int pin, TimeBase& time)
-    : time_(time), level_(gpio.pin_level(port, pin)), lit_since_look_(level_)
+HeartbeatLamp::HeartbeatLamp(Pin pin, TimeBase& time)
+    : time_(time), level_(pin.level()), lit_since_look_(level_)
 {
-    gpio.on_pin_change(port, pin, [this](bool level) {
+    watch_ = pin.on_change([this](bool level) {
         level_ = level;
         if (!level)
             return;

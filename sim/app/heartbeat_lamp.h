@@ -4,7 +4,7 @@
 // its pulses.
 #pragma once
 
-#include "gpio.h"
+#include "pin.h"
 #include "time_base.h"
 
 #include <optional>
@@ -13,8 +13,8 @@ namespace sim::app {
 
 class HeartbeatLamp {
 public:
-    // Follows the pin from now on; lives as long as the GPIO it watches.
-    HeartbeatLamp(Gpio& gpio, int port, int pin, TimeBase& time);
+    // Follows the pin from now on, as long as the lamp lives.
+    HeartbeatLamp(Pin pin, TimeBase& time);
 
     // Whether the lamp was lit since the last look; starts the next one.
     bool look();
@@ -28,6 +28,7 @@ private:
     bool lit_since_look_;
     Cycles last_rise_ = kNever;
     Cycles previous_rise_ = kNever;
+    Subscription watch_;
 };
 
 } // namespace sim::app

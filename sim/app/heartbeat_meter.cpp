@@ -4,9 +4,9 @@
 
 namespace sim::app {
 
-HeartbeatMeter::HeartbeatMeter(Gpio& gpio, int port, int pin, TimeBase& time) : time_(time)
+HeartbeatMeter::HeartbeatMeter(const Pin& pin, TimeBase& time) : time_(time)
 {
-    gpio.on_pin_change(port, pin, [this](bool level) {
+    watch_ = pin.on_change([this](bool level) {
         if (level)
             rises_[count_++ % rises_.size()] = time_.now();
     });

@@ -3,7 +3,8 @@
 // the pin toggles.
 #pragma once
 
-#include "gpio.h"
+#include "listeners.h"
+#include "pin.h"
 #include "time_base.h"
 
 #include <array>
@@ -16,8 +17,8 @@ class HeartbeatMeter {
 public:
     static constexpr std::size_t kPeriods = 4;
 
-    // Follows the pin from now on; lives as long as the GPIO it watches.
-    HeartbeatMeter(Gpio& gpio, int port, int pin, TimeBase& time);
+    // Follows the pin from now on.
+    HeartbeatMeter(const Pin& pin, TimeBase& time);
     HeartbeatMeter(const HeartbeatMeter&) = delete;
     HeartbeatMeter& operator=(const HeartbeatMeter&) = delete;
 
@@ -30,6 +31,7 @@ private:
     TimeBase& time_;
     std::array<Cycles, kPeriods + 1> rises_{};   // a ring of the last rising edges
     std::size_t count_ = 0;                       // rising edges seen
+    Subscription watch_;
 };
 
 } // namespace sim::app

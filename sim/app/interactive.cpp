@@ -98,7 +98,7 @@ int run_interactive(Session& session)
     const Cycles end = session.end();
 
     DisplayFrames frames(board, {});
-    HeartbeatLamp lamp(board.gpio(), Board::kHeartbeatPort, Board::kHeartbeatPin, time);
+    HeartbeatLamp lamp(board.pin(wire(HeartbeatProbe{})), time);
     WallPacer pacer(time.hz(), kMaxLag);
     Panel panel;
     panel.title = title(options, time);
@@ -117,7 +117,7 @@ int run_interactive(Session& session)
             panel.seconds = time.to_seconds(time.now());
             panel.rtc = board.rtc().time();
             panel.pace = options.fast ? "fast" : pacer.fell_behind() ? "behind real time" : "real time";
-            panel.timing = timing_summary(board);
+            panel.violations = violations_summary(board);
             terminal.draw(panel);
 
             for (int key = terminal.key(options.fast ? 0 : kFrameMs); key >= 0 && running; key = terminal.key(0))

@@ -21,7 +21,7 @@ struct Panel {
     double seconds = 0;                               // virtual time
     Rtc::Time rtc;
     std::string pace;                                 // "real time", "fast", ...
-    std::string timing;                               // the display's timing, short
+    std::string violations;                           // the display module's violations, short
 };
 
 // What one character cell shows in a terminal: the A00 ROM's character

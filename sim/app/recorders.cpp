@@ -37,7 +37,7 @@ void check_distinct(const Output& output, const std::vector<std::filesystem::pat
 
 DotGrid dot_grid(const Hd44780& lcd)
 {
-    DotPicture picture = render_dots(lcd);
+    GlyphsShown picture = glyphs_shown(lcd);
     DotGrid grid{2, 16, {}};
     for (const auto& row : picture)
         grid.cells.insert(grid.cells.end(), row.begin(), row.end());
@@ -48,6 +48,15 @@ bool same_name(std::string_view a, std::string_view b)
 {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     return std::ranges::equal(a, b, {}, lower, lower);
+}
+
+// The waveform's signals, for a message: "INC, DEC, ...".
+std::string signal_names()
+{
+    std::string names;
+    for (const Wire& w : kWiring)
+        names += (names.empty() ? "" : ", ") + std::string(w.name);
+    return names;
 }
 
 bool touches(const BusAccess& a, const std::vector<TraceRange>& ranges)
@@ -83,34 +92,22 @@ Recorders::Recorders(const CliOptions& options, const std::vector<std::filesyste
 void Recorders::attach(Board& board)
 {
     if (vcd_file_) {
-        struct Signal {
-            std::string name;
-            int port, pin;
-        };
-        std::vector<Signal> signals;
-        for (ButtonId id : kAllButtons)
-            signals.push_back({board.button(id).name(), Board::kButtonPort, Board::button_pin(id)});
-        signals.push_back({"heartbeat", Board::kHeartbeatPort, Board::kHeartbeatPin});
-        for (const Board::DisplayWire& wire : Board::kDisplayWiring)
-            signals.push_back({wire.name, Board::kDisplayPort, wire.pin});
-
         for (const std::string& name : vcd_only_)
-            if (std::ranges::none_of(signals, [&](const Signal& s) { return same_name(s.name, name); }))
-                throw InputError("--vcd-only: no signal " + sim::quoted(name) +
-                                 " (INC, DEC, select, heartbeat, D4-D7, E, RS, RW)");
-        auto wanted = [&](const std::string& name) {
+            if (std::ranges::none_of(kWiring, [&](const Wire& w) { return same_name(w.name, name); }))
+                throw InputError("--vcd-only: no signal " + sim::quoted(name) + " (" + signal_names() + ")");
+        auto wanted = [&](std::string_view name) {
             return vcd_only_.empty() ||
                    std::ranges::any_of(vcd_only_, [&](const std::string& w) { return same_name(name, w); });
         };
         vcd_ = std::make_unique<VcdWriter>(vcd_file_->stream(), board.time());
-        for (const Signal& s : signals)
-            if (wanted(s.name))
-                vcd_->watch_pin(board.gpio(), s.port, s.pin, s.name);
+        for (const Wire& w : kWiring)
+            if (wanted(w.name))
+                vcd_->watch_pin(board.pin(w), std::string(w.name));
     }
     if (trace_) {
         trace_->stream() << "# peripheral accesses: @cycle (CCLK " << board.time().hz()
                          << " Hz), R or W and width in bits, address, value\n";
-        board.trace().add_listener([this](const BusAccess& a) {
+        trace_lines_ = board.trace().on_access([this](const BusAccess& a) {
             if (trace_only_.empty() || touches(a, trace_only_))
                 trace_->stream() << describe(a) << '\n';
         });
@@ -137,7 +134,7 @@ std::vector<std::string> Recorders::finish(Board& board, bool& failed)
     close(trace_);
     if (png_path_) {
         try {
-            write_png(png_path_->string(), render_dots(dot_grid(board.display()), png_scale_));
+            write_png(png_path_->string(), paint_dots(dot_grid(board.display()), png_scale_));
         } catch (const PngError& e) {
             notes.push_back(std::string("--png: ") + e.what());
             failed = true;

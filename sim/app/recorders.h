@@ -40,6 +40,7 @@ private:
     std::unique_ptr<VcdWriter> vcd_;
     std::vector<TraceRange> trace_only_;
     std::unique_ptr<OutputFile> trace_;
+    Subscription trace_lines_;
 };
 
 } // namespace sim::app

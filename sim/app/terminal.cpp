@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "button_id.h"
+#include "wiring.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -75,7 +76,7 @@ void Terminal::draw(const Panel& panel)
     std::snprintf(status, sizeof status, "t %.3f s   RTC %02u:%02u:%02u   %s", panel.seconds,
                   panel.rtc.hour, panel.rtc.minute, panel.rtc.second, panel.pace.c_str());
     mvaddnstr(12, x, status, COLS - x - 1);
-    mvaddnstr(13, x, ("display module: " + panel.timing).c_str(), COLS - x - 1);
+    mvaddnstr(13, x, ("display module: " + panel.violations).c_str(), COLS - x - 1);
     attron(A_DIM);
     mvaddnstr(14, x, kHelp, COLS - x - 1);
     attroff(A_DIM);
@@ -119,18 +120,19 @@ void Terminal::draw_controls(int y, int x, const Panel& panel)
     attron(lamp);
     mvaddstr(y, x + 1, utf8_ ? (panel.lamp_lit ? "●" : "○") : (panel.lamp_lit ? "*" : "o"));
     attroff(lamp);
+    const Wire& probe = wire(HeartbeatProbe{});
+    printw(" %.*s P%d.%d   ", int(probe.name.size()), probe.name.data(), probe.port, probe.pin);
     if (panel.heartbeat_hz)
-        printw(" heartbeat P0.31   %.1f Hz", *panel.heartbeat_hz);
+        printw("%.1f Hz", *panel.heartbeat_hz);
     else
-        printw(" heartbeat P0.31   not pulsing");
+        printw("not pulsing");
 
-    static constexpr const char* kLabels[] = {"[ INC ]", "[ DEC ]", "[ select ]"};
     static constexpr const char* kKeys[] = {" i / I", " d / D", "  s / S"};
     int column = x;
     for (std::size_t i = 0; i < kAllButtons.size(); ++i) {
         int look = panel.pressed[i] ? (A_BOLD | (colour_ ? COLOR_PAIR(kButtonDown) : A_REVERSE)) : 0;
         attron(look);
-        mvaddstr(y + 2, column, kLabels[i]);
+        mvaddstr(y + 2, column, ("[ " + std::string(wire(kAllButtons[i]).name) + " ]").c_str());
         attroff(look);
         attron(A_DIM);
         mvaddstr(y + 3, column, panel.pressed[i] ? " pressed" : kKeys[i]);

@@ -1,23 +1,8 @@
 #include "board.h"
 
+#include "lpc2148_map.h"
+
 namespace sim {
-
-// D7 is on the lowest pin: the data lines run in reverse order on the port.
-const Board::DisplayWire Board::kDisplayWiring[7] = {
-    {16, Hd44780::Line::DB7, "D7"}, {17, Hd44780::Line::DB6, "D6"}, {18, Hd44780::Line::DB5, "D5"},
-    {19, Hd44780::Line::DB4, "D4"}, {20, Hd44780::Line::E, "E"},    {21, Hd44780::Line::RW, "RW"},
-    {22, Hd44780::Line::RS, "RS"},
-};
-
-int Board::button_pin(ButtonId id)
-{
-    switch (id) {
-    case ButtonId::Inc: return 28;
-    case ButtonId::Dec: return 29;
-    case ButtonId::Select: return 30;
-    }
-    return -1;
-}
 
 Board::Board(const BoardConfig& config)
     : time_(config.cclk_hz),
@@ -25,22 +10,20 @@ Board::Board(const BoardConfig& config)
       cpu_(engine_, time_),
       rtc_(time_),
       display_(time_),
-      inc_("INC", gpio_, kButtonPort, button_pin(ButtonId::Inc), time_),
-      dec_("DEC", gpio_, kButtonPort, button_pin(ButtonId::Dec), time_),
-      select_("select", gpio_, kButtonPort, button_pin(ButtonId::Select), time_),
-      heartbeat_(gpio_, kHeartbeatPort, kHeartbeatPin, time_)
+      buttons_{wired_button(ButtonId::Inc), wired_button(ButtonId::Dec), wired_button(ButtonId::Select)},
+      heartbeat_(pin(wire(HeartbeatProbe{})), time_)
 {
     memory_.set_access_clock(
         [this](std::uint32_t address, bool write) { cpu_.clock_peripheral_access(address, write); });
     memory_.fill_ram(config.ram_fill);
-    memory_.attach(Gpio::kBase, Gpio::kSize, gpio_);
-    memory_.attach(Rtc::kBase, Rtc::kSize, rtc_);
+    memory_.attach(lpc2148::kGpioBase, lpc2148::kApbBlockSize, gpio_registers_);
+    memory_.attach(lpc2148::kRtcBase, lpc2148::kApbBlockSize, rtc_);
     rtc_.set_time(config.rtc_time);
     rtc_.set_ccr(config.rtc_ccr);
     display_.set_fosc(config.display_fosc_hz);
-    for (const DisplayWire& wire : kDisplayWiring) {
-        Hd44780::Line line = wire.line;
-        gpio_.on_pin_change(kDisplayPort, wire.pin, [this, line](bool level) { display_.set_line(line, level); });
+    for (const Wire& w : kWiring) {
+        if (const auto* signal = std::get_if<Hd44780::Signal>(&w.part))
+            display_.connect(*signal, pin(w));
     }
     cpu_.set_loop_skipping(config.skip_counted_loops);
     cpu_.reset();
@@ -51,14 +34,10 @@ void Board::load(const ElfImage& image)
     load_into(image, memory_);
 }
 
-Button& Board::button(ButtonId id)
+Button Board::wired_button(ButtonId id)
 {
-    switch (id) {
-    case ButtonId::Inc: return inc_;
-    case ButtonId::Dec: return dec_;
-    case ButtonId::Select: return select_;
-    }
-    return select_;
+    const Wire& w = wire(id);
+    return Button(std::string(w.name), pin(w), time_);
 }
 
 } // namespace sim

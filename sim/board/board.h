@@ -1,7 +1,7 @@
 // The board as on its schematic: the LPC2148 (core, flash, RAM, GPIO, RTC)
 // with the character display on P1.16-P1.22, the INC, DEC and select
-// buttons on P0.28-P0.30 and a logic probe on the heartbeat pin P0.31.
-// Parts meet the chip only at its pins.
+// buttons on P0.28-P0.30 and a logic probe on the heartbeat pin P0.31, each
+// wired by the table in wiring.h. Parts meet the chip only at its pins.
 #pragma once
 
 #include "bus.h"
@@ -11,12 +11,15 @@
 #include "elf_loader.h"
 #include "gpio.h"
 #include "hd44780.h"
+#include "legacy_gpio.h"
 #include "memory_map.h"
 #include "pin_probe.h"
 #include "rtc.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
+#include "wiring.h"
 
+#include <array>
 #include <cstdint>
 
 namespace sim {
@@ -41,43 +44,36 @@ public:
     // Programs the image into flash (and whatever else its segments load).
     void load(const ElfImage& image);
 
-    RunResult run_for(Cycles cycles) { return cpu_.run_until(time_.now() + cycles); }
-    RunResult run_until(Cycles time) { return cpu_.run_until(time); }
+    // The board runs on from where it stands, past a breakpoint there.
+    RunResult run_for(Cycles cycles) { return cpu_.continue_until(time_.now() + cycles); }
+    RunResult run_until(Cycles time) { return cpu_.continue_until(time); }
 
     TimeBase& time() { return time_; }
     BusTrace& trace() { return trace_; }
     MemoryMap& memory() { return memory_; }
     Cpu& cpu() { return cpu_; }
-    Gpio& gpio() { return gpio_; }
     Rtc& rtc() { return rtc_; }
     Hd44780& display() { return display_; }
-    Button& button(ButtonId id);
+    Button& button(ButtonId id) { return buttons_[static_cast<std::size_t>(id)]; }
     PinProbe& heartbeat() { return heartbeat_; }
+    // The chip's end of a wire, for probes and waveforms.
+    Pin pin(const Wire& w) { return gpio_.pin(w.port, w.pin); }
     // The emulator itself, for hooks a test adds (a watch on RAM writes).
     UnicornEngine& engine() { return engine_; }
 
-    // The board's wiring, for probes and waveforms.
-    static constexpr int kButtonPort = 0;
-    static constexpr int kHeartbeatPort = 0, kHeartbeatPin = 31;
-    static constexpr int kDisplayPort = 1;
-    struct DisplayWire {
-        int pin;
-        Hd44780::Line line;
-        const char* name;
-    };
-    static const DisplayWire kDisplayWiring[7];
-    static int button_pin(ButtonId id);
-
 private:
+    Button wired_button(ButtonId id);
+
     TimeBase time_;
     BusTrace trace_;
     UnicornEngine engine_;
     MemoryMap memory_;
     Cpu cpu_;
     Gpio gpio_;
+    LegacyGpio gpio_registers_{gpio_};
     Rtc rtc_;
     Hd44780 display_;
-    Button inc_, dec_, select_;
+    std::array<Button, kAllButtons.size()> buttons_;   // in the order of ButtonId
     PinProbe heartbeat_;
 };
 

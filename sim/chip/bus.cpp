@@ -1,26 +1,118 @@
 #include "bus.h"
 
+#include "hex.h"
+
 #include <cstdio>
+#include <ostream>
 
 namespace sim {
+
+namespace {
+
+// "32-bit", "8- and 32-bit": the widths of a register's table entry.
+std::string widths_text(std::uint8_t widths)
+{
+    std::vector<std::string> parts;
+    for (unsigned bits : {8u, 16u, 32u})
+        if (widths & lpc2148::width_bit(bits))
+            parts.push_back(std::to_string(bits));
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? "- and " : "-, ") + parts[i];
+    return text + "-bit";
+}
+
+// The fault after its noun ("read", "3 writes"): what the access went to and
+// what was wrong with it.
+std::string fault_words(const BusAccess& a, std::string noun)
+{
+    noun += a.write ? " to " : " of ";
+    if (a.fault == AccessFault::NoPeripheral)
+        return noun + hex(a.address) + ", where the chip has no peripheral";
+    const std::string target = lpc2148::register_name(a.address) + " (" + hex(a.address) + ")";
+    switch (a.fault) {
+    case AccessFault::None: break;
+    case AccessFault::NoPeripheral: break;
+    case AccessFault::NotModelled: return noun + target + ", not modelled";
+    case AccessFault::NoRegister: return noun + target + ", where its block has no register";
+    case AccessFault::WriteToReadOnly: return noun + "read-only " + target;
+    case AccessFault::ReadOfWriteOnly: return noun + "write-only " + target;
+    case AccessFault::WrongWidth:
+        if (const lpc2148::Register* r = lpc2148::find_register(a.address))
+            return noun + target + ", which takes " + widths_text(r->widths) + " accesses";
+        return noun + target + ", at a width its block does not take";
+    case AccessFault::ReservedBits: return noun + target + " with reserved or test bits set (" + hex(a.value) + ")";
+    }
+    return noun + target;
+}
+
+std::string access_noun(const BusAccess& a)
+{
+    std::string noun = a.write ? "write" : "read";
+    return a.fault == AccessFault::WrongWidth ? std::to_string(a.width) + "-bit " + noun : noun;
+}
+
+} // namespace
+
+const char* fault_name(AccessFault f)
+{
+    switch (f) {
+    case AccessFault::None: return "none";
+    case AccessFault::NotModelled: return "not modelled";
+    case AccessFault::NoPeripheral: return "no peripheral";
+    case AccessFault::NoRegister: return "no register";
+    case AccessFault::WriteToReadOnly: return "write to read-only";
+    case AccessFault::ReadOfWriteOnly: return "read of write-only";
+    case AccessFault::WrongWidth: return "wrong width";
+    case AccessFault::ReservedBits: return "reserved bits";
+    }
+    return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, AccessFault f) { return out << fault_name(f); }
 
 std::string describe(const BusAccess& a)
 {
     char line[96];
-    std::snprintf(line, sizeof line, "@%llu %c%u 0x%08X %s 0x%08X%s",
+    std::snprintf(line, sizeof line, "@%llu %c%u 0x%08X %s 0x%08X",
                   static_cast<unsigned long long>(a.cycle), a.write ? 'W' : 'R', a.width,
-                  a.address, a.write ? "=" : "->", a.value, a.expected ? "" : " UNEXPECTED");
-    return line;
+                  a.address, a.write ? "=" : "->", a.value);
+    return a.expected() ? line : line + (" UNEXPECTED: " + describe_fault(a));
+}
+
+std::string describe_fault(const BusAccess& a) { return fault_words(a, access_noun(a)); }
+
+std::string describe_fault(const BusAccess& a, std::uint64_t count)
+{
+    return fault_words(a, std::to_string(count) + " " + access_noun(a) + (count == 1 ? "" : "s"));
+}
+
+AccessFault check_access(const lpc2148::Register* reg, unsigned width_bits, bool write)
+{
+    if (!reg)
+        return AccessFault::NoRegister;
+    if (write && reg->access == lpc2148::RegisterAccess::ReadOnly)
+        return AccessFault::WriteToReadOnly;
+    if (!write && reg->access == lpc2148::RegisterAccess::WriteOnly)
+        return AccessFault::ReadOfWriteOnly;
+    if (!(reg->widths & lpc2148::width_bit(width_bits)))
+        return AccessFault::WrongWidth;
+    return reg->modelled ? AccessFault::None : AccessFault::NotModelled;
 }
 
 void BusTrace::record(const BusAccess& a)
 {
     if (recording_)
         accesses_.push_back(a);
-    if (!a.expected)
-        unexpected_.push_back(a);
-    for (auto& l : listeners_)
-        l(a);
+    if (!a.expected()) {
+        const std::uint64_t key = std::uint64_t(a.fault) << 48 | std::uint64_t(a.write) << 40 |
+                                  std::uint64_t(a.width) << 32 | a.address;
+        auto [at, added] = fault_index_.try_emplace(key, faults_.size());
+        if (added)
+            faults_.push_back({a, 0});
+        ++faults_[at->second].count;
+    }
+    listeners_.notify(a);
 }
 
 } // namespace sim

@@ -2,14 +2,35 @@
 // memory map, and the record of every access the CPU made to peripheral space.
 #pragma once
 
+#include "listeners.h"
+#include "lpc2148_map.h"
 #include "time_base.h"
 
 #include <cstdint>
-#include <functional>
+#include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace sim {
+
+// Why no register took an access. The chip itself raises none of these: a
+// read floats to 0 and a write is lost, and the firmware never learns; the
+// simulator reports them because each is a firmware fault or a part of the
+// chip the firmware relies on and the simulator leaves out.
+enum class AccessFault : std::uint8_t {
+    None,              // a register took it
+    NotModelled,       // a block or register of the chip that the simulator does not model
+    NoPeripheral,      // reserved peripheral space: the chip has nothing there
+    NoRegister,        // inside a block, at an offset where it has no register
+    WriteToReadOnly,
+    ReadOfWriteOnly,
+    WrongWidth,        // a register, at a width it does not take
+    ReservedBits,      // a value with reserved or test bits set, refused by the model
+};
+
+const char* fault_name(AccessFault f);   // "not modelled", "read of write-only", ...
+std::ostream& operator<<(std::ostream& out, AccessFault f);
 
 struct BusAccess {
     Cycles cycle = 0;
@@ -17,42 +38,67 @@ struct BusAccess {
     std::uint8_t width = 0;      // bits: 8, 16 or 32
     bool write = false;
     std::uint32_t value = 0;     // the value written, or the value the read returned
-    bool expected = true;        // false: no such register, or not at this width
+    AccessFault fault = AccessFault::None;
+
+    bool expected() const { return fault == AccessFault::None; }
 };
 
-std::string describe(const BusAccess& a);   // one line, e.g. "@1234 W32 0xE0028004 = 0x80000000"
+// One line, e.g. "@1234 W32 0xE0028004 = 0x80000000"; an unexpected access
+// says what went wrong: "... UNEXPECTED: read of write-only IO0CLR (0xE002800C)".
+std::string describe(const BusAccess& a);
+// What went wrong, for a person: "read of write-only IO0CLR (0xE002800C)";
+// with a count, the accesses counted: "3 reads of write-only IO0CLR (0xE002800C)".
+std::string describe_fault(const BusAccess& a);
+std::string describe_fault(const BusAccess& a, std::uint64_t count);
 
-// A peripheral decodes offsets from its own base address. It tells whether the
-// access hit a register it has at that width; the memory map records the
-// access and marks it unexpected when the answer is no.
+// The fault of an access to a register from the chip's table (nullptr: no
+// register there), judged before the model acts on it: direction first,
+// then width, then whether the simulator models the register at all.
+AccessFault check_access(const lpc2148::Register* reg, unsigned width_bits, bool write);
+
+// A peripheral decodes offsets from its own base address. It answers
+// whether a register took the access and, if none did, why; the memory map
+// records the access with that answer.
 class BusDevice {
 public:
     virtual ~BusDevice() = default;
     virtual std::string name() const = 0;
-    // Returns false for an offset or width the peripheral does not have;
-    // `value` is then left as the peripheral's bus would float it (0).
-    virtual bool read(std::uint32_t offset, unsigned width, std::uint32_t& value) = 0;
-    virtual bool write(std::uint32_t offset, unsigned width, std::uint32_t value) = 0;
+    // On a fault `value` is left as the peripheral's bus would float it (0)
+    // and a write changes nothing.
+    virtual AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) = 0;
+    virtual AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) = 0;
+};
+
+// The unexpected accesses of one kind, register, direction and width: how
+// many there were and the first of them.
+struct FaultTally {
+    BusAccess first;
+    std::uint64_t count = 0;
 };
 
 // Every peripheral access in order. Recording into memory can be switched
-// off for long runs; listeners and the unexpected accesses are always kept.
+// off for long runs; listeners and the tallies of unexpected accesses are
+// always kept, in memory bounded by the registers touched, however long the
+// run.
 class BusTrace {
 public:
-    using Listener = std::function<void(const BusAccess&)>;
+    using Listener = Listeners<const BusAccess&>::Listener;
 
     void record(const BusAccess& a);
     void set_recording(bool on) { recording_ = on; }
     const std::vector<BusAccess>& accesses() const { return accesses_; }
-    const std::vector<BusAccess>& unexpected() const { return unexpected_; }
+    // In the order each first happened.
+    const std::vector<FaultTally>& faults() const { return faults_; }
     void clear() { accesses_.clear(); }
-    void add_listener(Listener l) { listeners_.push_back(std::move(l)); }
+    // Told of every access as it is recorded, while the subscription lives.
+    [[nodiscard]] Subscription on_access(Listener l) { return listeners_.add(std::move(l)); }
 
 private:
     bool recording_ = true;
     std::vector<BusAccess> accesses_;
-    std::vector<BusAccess> unexpected_;
-    std::vector<Listener> listeners_;
+    std::vector<FaultTally> faults_;
+    std::map<std::uint64_t, std::size_t> fault_index_;   // by kind, direction, width and address
+    Listeners<const BusAccess&> listeners_;
 };
 
 } // namespace sim

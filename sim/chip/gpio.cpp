@@ -5,85 +5,49 @@
 
 namespace sim {
 
-namespace {
-
-// Each port's registers, as offsets inside its 0x10-byte window.
-enum GpioRegister : std::uint32_t {
-    IOPIN = 0x0,   // pin levels; a write loads the output latch
-    IOSET = 0x4,   // write: 1 bits set latch bits; read: the latch
-    IODIR = 0x8,   // 1: output
-    IOCLR = 0xC,   // write only: 1 bits clear latch bits
-};
-
-constexpr std::uint32_t kPortStride = 0x10;
-
-void check_pin(int port, int pin)
+Pin::Pin(Gpio& gpio, int port, int number) : gpio_(&gpio), port_(port), number_(number)
 {
-    if (port < 0 || port >= Gpio::kPorts || pin < 0 || pin >= Gpio::kPinsPerPort)
-        throw std::out_of_range("no pin P" + std::to_string(port) + "." + std::to_string(pin));
+    if (port < 0 || port >= Gpio::kPorts || number < 0 || number >= Gpio::kPinsPerPort)
+        throw std::out_of_range("no pin " + name());
 }
 
-} // namespace
+bool Pin::level() const { return (gpio_->levels(port_) >> number_) & 1u; }
 
-bool Gpio::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
+void Pin::drive(bool level) const
 {
-    value = 0;
-    const std::uint32_t port = offset / kPortStride;
-    if (width != 32 || port >= kPorts)
-        return false;
-    const Port& p = ports_[port];
-    switch (offset % kPortStride) {
-    case IOPIN: value = p.levels(); return true;
-    case IOSET: value = p.latch; return true;
-    case IODIR: value = p.dir; return true;
-    default: return false;   // IOCLR is write-only; other offsets are not registers
-    }
+    Gpio::Port& p = gpio_->ports_[port_];
+    const std::uint32_t before = p.levels(), bit = 1u << number_;
+    p.external = level ? p.external | bit : p.external & ~bit;
+    gpio_->tell_changes(port_, before);
 }
 
-bool Gpio::write(std::uint32_t offset, unsigned width, std::uint32_t value)
+Subscription Pin::on_change(Listener listener) const
 {
-    const std::uint32_t port = offset / kPortStride;
-    if (width != 32 || port >= kPorts)
-        return false;
-    switch (offset % kPortStride) {
-    case IOPIN: update(port, [value](Port& p) { p.latch = value; }); return true;
-    case IOSET: update(port, [value](Port& p) { p.latch |= value; }); return true;
-    case IODIR: update(port, [value](Port& p) { p.dir = value; }); return true;
-    case IOCLR: update(port, [value](Port& p) { p.latch &= ~value; }); return true;
-    default: return false;
-    }
+    return gpio_->listeners_[port_][number_].add(std::move(listener));
 }
 
-bool Gpio::pin_level(int port, int pin) const
+std::string Pin::name() const { return "P" + std::to_string(port_) + "." + std::to_string(number_); }
+
+void Gpio::set_direction(int port, std::uint32_t dir)
 {
-    check_pin(port, pin);
-    return (ports_[port].levels() >> pin) & 1u;
+    const std::uint32_t before = levels(port);
+    ports_[port].dir = dir;
+    tell_changes(port, before);
 }
 
-void Gpio::drive_external(int port, int pin, bool level)
+void Gpio::set_latch(int port, std::uint32_t latch)
 {
-    check_pin(port, pin);
-    const std::uint32_t bit = 1u << pin;
-    update(port, [bit, level](Port& p) { p.external = level ? p.external | bit : p.external & ~bit; });
+    const std::uint32_t before = levels(port);
+    ports_[port].latch = latch;
+    tell_changes(port, before);
 }
 
-void Gpio::on_pin_change(int port, int pin, PinListener listener)
+void Gpio::tell_changes(int port, std::uint32_t before)
 {
-    check_pin(port, pin);
-    listeners_[port][pin].push_back(std::move(listener));
-}
-
-void Gpio::update(int port, const std::function<void(Port&)>& change)
-{
-    Port& p = ports_[port];
-    const std::uint32_t before = p.levels();
-    change(p);
-    const std::uint32_t after = p.levels();
+    const std::uint32_t after = levels(port);
     for (std::uint32_t changed = before ^ after; changed != 0; changed &= changed - 1) {
         const int pin = __builtin_ctz(changed);
-        const bool level = (after >> pin) & 1u;
-        for (auto& listener : listeners_[port][pin])
-            listener(level);
+        listeners_[port][pin].notify((after >> pin) & 1u);
     }
 }
 

@@ -10,10 +10,10 @@
 namespace sim {
 namespace {
 
-bool in_peripheral_space(std::uint64_t address, std::uint64_t length)
+// Where no model is attached: a block of the chip left out, or nothing.
+AccessFault unanswered(std::uint32_t address)
 {
-    return lpc2148::within(lpc2148::kApbBase, lpc2148::kApbSize, address, length) ||
-           lpc2148::within(lpc2148::kAhbBase, lpc2148::kAhbSize, address, length);
+    return lpc2148::find_block(address) ? AccessFault::NotModelled : AccessFault::NoPeripheral;
 }
 
 } // namespace
@@ -40,7 +40,7 @@ MemoryMap::MemoryMap(UnicornEngine& engine, TimeBase& time, BusTrace& trace)
 
 void MemoryMap::attach(std::uint32_t base, std::uint32_t size, BusDevice& device)
 {
-    if (size == 0 || !in_peripheral_space(base, size))
+    if (size == 0 || !lpc2148::in_peripheral_space(base, size))
         throw std::invalid_argument(device.name() + " at " + hex(base) +
                                     " is not inside peripheral space");
     for (const Window& w : windows_) {
@@ -83,10 +83,12 @@ std::uint32_t MemoryMap::peripheral_read(std::uint32_t address, unsigned bytes)
 {
     if (clock_)
         clock_(address, false);
-    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), false, 0, false};
+    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), false, 0, AccessFault::None};
     // An unmodelled peripheral reads as 0, as an undriven APB does.
     if (Window* w = window_at(address))
-        access.expected = w->device->read(address - w->base, access.width, access.value);
+        access.fault = w->device->read(address - w->base, access.width, access.value);
+    else
+        access.fault = unanswered(address);
     trace_.record(access);
     return access.value;
 }
@@ -95,9 +97,11 @@ void MemoryMap::peripheral_write(std::uint32_t address, unsigned bytes, std::uin
 {
     if (clock_)
         clock_(address, true);
-    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), true, value, false};
+    BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), true, value, AccessFault::None};
     if (Window* w = window_at(address))
-        access.expected = w->device->write(address - w->base, access.width, value);
+        access.fault = w->device->write(address - w->base, access.width, value);
+    else
+        access.fault = unanswered(address);
     trace_.record(access);
 }
 

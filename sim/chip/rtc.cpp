@@ -1,21 +1,17 @@
 #include "rtc.h"
 
+#include "lpc2148_map.h"
+
 #include <stdexcept>
 
 namespace sim {
 
 namespace {
 
-// Register offsets from the RTC base, as in the user manual.
-enum RtcRegister : std::uint32_t {
-    ILR = 0x00, CTC = 0x04, CCR = 0x08, CIIR = 0x0C, AMR = 0x10,
-    CTIME0 = 0x14, CTIME1 = 0x18, CTIME2 = 0x1C,
-    SEC = 0x20, MIN = 0x24, HOUR = 0x28, DOM = 0x2C, DOW = 0x30, DOY = 0x34,
-    MONTH = 0x38, YEAR = 0x3C,
-    ALSEC = 0x60, ALMIN = 0x64, ALHOUR = 0x68, ALDOM = 0x6C, ALDOW = 0x70,
-    ALDOY = 0x74, ALMON = 0x78, ALYEAR = 0x7C,
-    PREINT = 0x80, PREFRAC = 0x84,
-};
+using lpc2148::CCR;
+using lpc2148::HOUR;
+using lpc2148::MIN;
+using lpc2148::SEC;
 
 constexpr std::uint8_t kSecMask = 0x3F;    // 6 bits
 constexpr std::uint8_t kMinMask = 0x3F;    // 6 bits
@@ -90,32 +86,36 @@ void Rtc::sync()
     anchor_ticks_ = oscillator_ticks(time_.now());
 }
 
-bool Rtc::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
+AccessFault Rtc::read(std::uint32_t offset, unsigned width, std::uint32_t& value)
 {
     value = 0;
-    if (width != 8 && width != 32)
-        return false;
+    const std::uint32_t address = lpc2148::kRtcBase + offset;
+    if (AccessFault fault = check_access(lpc2148::find_register(lpc2148::kRtcRegisters, address), width, false);
+        fault != AccessFault::None)
+        return fault;
     const Counters c = now_state();
-    switch (offset) {
-    case CCR: value = ccr_; return true;
-    case SEC: value = c.sec; return true;
-    case MIN: value = c.min; return true;
-    case HOUR: value = c.hour; return true;
-    default: return false;   // not modelled (see rtc.h) or not a register
+    switch (address) {
+    case CCR: value = ccr_; break;
+    case SEC: value = c.sec; break;
+    case MIN: value = c.min; break;
+    case HOUR: value = c.hour; break;
     }
+    return AccessFault::None;
 }
 
-bool Rtc::write(std::uint32_t offset, unsigned width, std::uint32_t value)
+AccessFault Rtc::write(std::uint32_t offset, unsigned width, std::uint32_t value)
 {
-    if (width != 8 && width != 32)
-        return false;
-    switch (offset) {
-    case CCR: return write_ccr(value);
-    case SEC: sync(); anchor_.sec = value & kSecMask; return true;
-    case MIN: sync(); anchor_.min = value & kMinMask; return true;
-    case HOUR: sync(); anchor_.hour = value & kHourMask; return true;
-    default: return false;
+    const std::uint32_t address = lpc2148::kRtcBase + offset;
+    if (AccessFault fault = check_access(lpc2148::find_register(lpc2148::kRtcRegisters, address), width, true);
+        fault != AccessFault::None)
+        return fault;
+    switch (address) {
+    case CCR: return write_ccr(value) ? AccessFault::None : AccessFault::ReservedBits;
+    case SEC: sync(); anchor_.sec = value & kSecMask; break;
+    case MIN: sync(); anchor_.min = value & kMinMask; break;
+    case HOUR: sync(); anchor_.hour = value & kHourMask; break;
     }
+    return AccessFault::None;
 }
 
 bool Rtc::write_ccr(std::uint32_t value)

@@ -10,7 +10,7 @@
 // time registers, the date counters (days are kept as a plain count), the
 // PCLK-derived reference clock (PREINT, PREFRAC; with CLKSRC 0 the clock
 // stands still) and CTC as a register. Accesses to those registers are
-// answered as unexpected so that firmware relying on them shows up.
+// answered as not modelled so that firmware relying on them shows up.
 //
 // The RTC sits in the battery-backed domain: a chip reset leaves it alone, so
 // there is no reset here. The board powers it up with set_time and set_ccr.
@@ -25,8 +25,6 @@ namespace sim {
 
 class Rtc : public BusDevice {
 public:
-    static constexpr std::uint32_t kBase = 0xE0024000;
-    static constexpr std::uint32_t kSize = 0x4000;
     static constexpr std::uint32_t kOscillatorHz = 32768;
 
     // CCR bits.
@@ -43,11 +41,11 @@ public:
     explicit Rtc(TimeBase& time);
 
     std::string name() const override { return "RTC"; }
-    bool read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
-    // A CCR value with a test bit or a reserved bit set is refused as
-    // unexpected and changes nothing: the test modes make the counters
-    // misbehave on the chip, and no firmware has a reason to set them.
-    bool write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
+    AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
+    // A CCR value with a test bit or a reserved bit set is refused (reserved
+    // bits) and changes nothing: the test modes make the counters misbehave
+    // on the chip, and no firmware has a reason to set them.
+    AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
 
     // Host side, for the board and the tests. Setters take effect now and
     // leave the sub-second phase where it is.

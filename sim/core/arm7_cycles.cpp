@@ -1,21 +1,13 @@
 #include "arm7_cycles.h"
 
+#include "arm_fields.h"
+
 #include <bit>
 
 namespace sim {
 namespace {
 
-constexpr unsigned kPc = 15;
-
-unsigned bits(std::uint32_t word, unsigned high, unsigned low)
-{
-    return (word >> low) & ((1u << (high - low + 1)) - 1);
-}
-
-bool bit(std::uint32_t word, unsigned n)
-{
-    return (word >> n) & 1;
-}
+using namespace arm;
 
 // The instruction classes that differ in timing or in bus traffic.
 enum class Kind {
@@ -25,9 +17,9 @@ enum class Kind {
 
 Kind classify(std::uint32_t word)
 {
-    if (bits(word, 31, 28) == 0xF)
+    if (condition(word) == NV)
         return Kind::Trap;   // no unconditional space before ARMv5
-    switch (bits(word, 27, 25)) {
+    switch (instruction_class(word)) {
     case 0b000:
         if ((word & 0x0FFFFFF0) == 0x012FFF10)
             return Kind::BranchExchange;
@@ -45,7 +37,7 @@ Kind classify(std::uint32_t word)
         [[fallthrough]];
     case 0b001:
         // TST/TEQ/CMP/CMN without S are the status register transfers.
-        if (bits(word, 24, 23) == 0b10 && !bit(word, 20))
+        if (bits(word, 24, 23) == 0b10 && !sets_flags(word))
             return Kind::StatusTransfer;
         return Kind::DataProcessing;
     case 0b011:
@@ -63,22 +55,17 @@ Kind classify(std::uint32_t word)
     }
 }
 
-bool is_load(std::uint32_t word)
-{
-    return bit(word, 20);
-}
-
 unsigned register_count(std::uint32_t word)
 {
     // An empty list is unpredictable; count the single transfer it makes.
-    unsigned n = std::popcount(word & 0xFFFF);
+    unsigned n = std::popcount(register_list(word));
     return n == 0 ? 1 : n;
 }
 
 bool data_processing_writes_rd(std::uint32_t word)
 {
-    unsigned opcode = bits(word, 24, 21);
-    return opcode < 0x8 || opcode > 0xB;   // TST, TEQ, CMP, CMN only set flags
+    const Opcode op = opcode(word);
+    return op < TST || op > CMN;   // TST, TEQ, CMP, CMN only set flags
 }
 
 CycleCount load_cycles(bool loads_pc)
@@ -88,27 +75,24 @@ CycleCount load_cycles(bool loads_pc)
 
 constexpr CycleCount kBranchCycles{2, 1, 0};
 
-} // namespace
+// m of the multiplier's early termination when Rs has all four bytes significant.
+constexpr unsigned kWorstMultiplierCycles = 4;
 
-unsigned multiply_m(std::uint32_t rs, bool is_signed)
+bool accumulates(std::uint32_t word)
 {
-    for (unsigned m = 1; m < 4; ++m) {
-        std::uint32_t top = rs >> (8 * m);
-        std::uint32_t all_ones = 0xFFFFFFFFu >> (8 * m);
-        if (top == 0 || (is_signed && top == all_ones))
-            return m;
-    }
-    return 4;
+    return bit(word, 21);   // A of MLA, UMLAL and SMLAL
 }
 
-CycleCount executed_cycles(std::uint32_t word, std::optional<std::uint32_t> multiplier)
+} // namespace
+
+CycleCount executed_cycles(std::uint32_t word)
 {
     switch (classify(word)) {
     case Kind::DataProcessing: {
         CycleCount c{1, 0, 0};
         if (!bit(word, 25) && bit(word, 4))
             c.i += 1;   // the shift amount comes from a register
-        if (data_processing_writes_rd(word) && bits(word, 15, 12) == kPc) {
+        if (data_processing_writes_rd(word) && rd(word) == kPc) {
             c.s += 1;
             c.n += 1;
         }
@@ -116,25 +100,20 @@ CycleCount executed_cycles(std::uint32_t word, std::optional<std::uint32_t> mult
     }
     case Kind::StatusTransfer:
         return {1, 0, 0};
-    case Kind::Multiply: {
-        unsigned m = multiplier ? multiply_m(*multiplier) : 4;
-        return {1, 0, m + (bit(word, 21) ? 1u : 0u)};
-    }
-    case Kind::MultiplyLong: {
-        bool is_signed = bit(word, 22);
-        unsigned m = multiplier ? multiply_m(*multiplier, is_signed) : 4;
-        return {1, 0, m + 1 + (bit(word, 21) ? 1u : 0u)};
-    }
+    case Kind::Multiply:
+        return {1, 0, kWorstMultiplierCycles + (accumulates(word) ? 1u : 0u)};
+    case Kind::MultiplyLong:
+        return {1, 0, kWorstMultiplierCycles + 1 + (accumulates(word) ? 1u : 0u)};
     case Kind::Swap:
         return {1, 2, 1};
     case Kind::HalfwordTransfer:
     case Kind::SingleTransfer:
-        if (is_load(word))
-            return load_cycles(bits(word, 15, 12) == kPc);
+        if (loads(word))
+            return load_cycles(rd(word) == kPc);
         return {0, 2, 0};
     case Kind::BlockTransfer: {
         unsigned n = register_count(word);
-        if (is_load(word))
+        if (loads(word))
             return bit(word, 15) ? CycleCount{n + 1, 2, 1} : CycleCount{n, 1, 1};
         return {n - 1, 2, 0};
     }
@@ -148,7 +127,7 @@ CycleCount executed_cycles(std::uint32_t word, std::optional<std::uint32_t> mult
 
 bool is_conditional(std::uint32_t word)
 {
-    return bits(word, 31, 28) != 0xE;
+    return condition(word) != AL;
 }
 
 bool writes_pc(std::uint32_t word)
@@ -158,12 +137,12 @@ bool writes_pc(std::uint32_t word)
     case Kind::BranchExchange:
         return true;
     case Kind::DataProcessing:
-        return data_processing_writes_rd(word) && bits(word, 15, 12) == kPc;
+        return data_processing_writes_rd(word) && rd(word) == kPc;
     case Kind::SingleTransfer:
     case Kind::HalfwordTransfer:
-        return is_load(word) && bits(word, 15, 12) == kPc;
+        return loads(word) && rd(word) == kPc;
     case Kind::BlockTransfer:
-        return is_load(word) && bit(word, 15);
+        return loads(word) && bit(word, 15);
     default:
         return false;
     }
@@ -177,7 +156,7 @@ DataAccess data_access(std::uint32_t word)
     case Kind::SingleTransfer:
     case Kind::HalfwordTransfer:
     case Kind::BlockTransfer:
-        return is_load(word) ? DataAccess::Load : DataAccess::Store;
+        return loads(word) ? DataAccess::Load : DataAccess::Store;
     default:
         return DataAccess::None;
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace sim {
 
@@ -30,15 +29,12 @@ struct CycleTiming {
     unsigned clocks(CycleCount c) const { return c.s * s + c.n * n + c.i * i; }
 };
 
-// The multiplier's early termination: m internal cycles, 1 to 4, from how
-// many top bytes of Rs are all zeros (or all ones, for signed multiplies).
-unsigned multiply_m(std::uint32_t rs, bool is_signed = true);
-
-// Cost of the instruction when its condition passes. `multiplier` is the Rs
-// value of a multiply when it is known; unknown, the worst case m = 4 is
-// counted, so busy loops built on multiplies never run faster than the chip.
-CycleCount executed_cycles(std::uint32_t word,
-                           std::optional<std::uint32_t> multiplier = std::nullopt);
+// Cost of the instruction when its condition passes. A block is costed
+// before it runs, when the Rs value of a multiply is not known yet: the
+// multiplier's early termination (m internal cycles, 1 to 4, by the
+// significant bytes of Rs) is counted at its worst, m = 4, so busy loops
+// built on multiplies never run faster than the chip.
+CycleCount executed_cycles(std::uint32_t word);
 
 // An instruction whose condition fails still takes its fetch slot.
 constexpr CycleCount kConditionFailedCycles{1, 0, 0};

@@ -27,7 +27,4 @@ using RegisterReader = std::function<std::uint32_t(unsigned)>;
 AddressRange data_address_range(std::uint32_t word, std::uint32_t address,
                                 const RegisterReader& reg, bool carry);
 
-// Whether the condition field passes with these NZCV flags (CPSR bits 31-28).
-bool condition_passes(std::uint32_t word, std::uint32_t cpsr);
-
 } // namespace sim

@@ -3,29 +3,12 @@
 // leaves in the mode's LR.
 #pragma once
 
+#include "arm_psr.h"
+
 #include <cstdint>
 #include <string>
 
 namespace sim {
-
-enum class Mode : std::uint32_t {
-    User = 0x10,
-    Fiq = 0x11,
-    Irq = 0x12,
-    Supervisor = 0x13,
-    Abort = 0x17,
-    Undefined = 0x1B,
-    System = 0x1F,
-};
-
-namespace psr {
-constexpr std::uint32_t kModeMask = 0x1F;
-constexpr std::uint32_t kThumb = 1u << 5;
-constexpr std::uint32_t kFiqMask = 1u << 6;
-constexpr std::uint32_t kIrqMask = 1u << 7;
-// After reset: supervisor mode, IRQ and FIQ masked, ARM state.
-constexpr std::uint32_t kReset = 0xD3;
-} // namespace psr
 
 enum class ArmException { Undefined, SoftwareInterrupt, PrefetchAbort, DataAbort, Irq, Fiq };
 

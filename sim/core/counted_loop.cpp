@@ -1,45 +1,31 @@
 #include "counted_loop.h"
 
+#include "arm_fields.h"
+
 namespace sim {
 namespace {
 
-constexpr std::uint32_t kAlways = 0xE;
-constexpr std::uint32_t kPc = 15;
+using namespace arm;
+
 constexpr std::uint64_t kWordRange = 1ull << 32;
 
-enum Condition : std::uint32_t { NE = 0x1, CS = 0x2, CC = 0x3, HI = 0x8, LS = 0x9 };
-enum Opcode : std::uint32_t { SUB = 0x2, ADD = 0x4, CMP = 0xA };
-
-std::uint32_t condition_of(std::uint32_t word) { return word >> 28; }
-std::uint32_t opcode_of(std::uint32_t word) { return (word >> 21) & 0xF; }
-bool sets_flags(std::uint32_t word) { return word & (1u << 20); }
-unsigned rn_of(std::uint32_t word) { return (word >> 16) & 0xF; }
-unsigned rd_of(std::uint32_t word) { return (word >> 12) & 0xF; }
-
-// Data processing with an 8-bit immediate rotated right by twice the
-// rotate field.
-bool has_immediate(std::uint32_t word) { return (word & 0x0E000000) == 0x02000000; }
-std::uint32_t immediate_of(std::uint32_t word)
-{
-    unsigned rotate = 2 * ((word >> 8) & 0xF);
-    std::uint32_t imm = word & 0xFF;
-    return rotate ? (imm >> rotate) | (imm << (32 - rotate)) : imm;
-}
+// Data processing with an 8-bit rotated immediate as its operand.
+bool has_immediate(std::uint32_t word) { return instruction_class(word) == 0b001; }
 // Data processing with a register operand shifted by nothing (LSL #0).
-bool has_plain_register(std::uint32_t word) { return (word & 0x0E000FF0) == 0; }
+bool has_plain_register(std::uint32_t word) { return instruction_class(word) == 0 && bits(word, 11, 4) == 0; }
 
-std::optional<std::uint32_t> branch_target(std::uint32_t word, std::uint32_t address)
+// B (not BL) to its target.
+std::optional<std::uint32_t> branch_to(std::uint32_t word, std::uint32_t address)
 {
-    if ((word & 0x0F000000) != 0x0A000000)   // B, not BL
+    if (instruction_class(word) != 0b101 || bit(word, 24))
         return std::nullopt;
-    std::int32_t offset = std::int32_t(word << 8) >> 6;   // 24 bits, sign-extended, in words
-    return address + 8 + std::uint32_t(offset);
+    return branch_target(word, address);
 }
 
 std::uint32_t nzcv(std::uint32_t result, bool carry, bool overflow)
 {
-    return (result & 0x80000000u) | (result == 0 ? 1u << 30 : 0) | (carry ? 1u << 29 : 0) |
-           (overflow ? 1u << 28 : 0);
+    return (result & psr::kNegative) | (result == 0 ? psr::kZero : 0) | (carry ? psr::kCarry : 0) |
+           (overflow ? psr::kOverflow : 0);
 }
 
 std::uint32_t flags_of_sub(std::uint32_t a, std::uint32_t b)
@@ -99,35 +85,35 @@ std::optional<CountedLoop> recognise_counted_loop(std::uint32_t address,
     std::uint32_t update = words[0];
     std::uint32_t branch = words.back();
     std::uint32_t branch_address = address + std::uint32_t(4 * (words.size() - 1));
-    if (branch_target(branch, branch_address) != address)
+    if (branch_to(branch, branch_address) != address)
         return std::nullopt;
 
     CountedLoop loop;
-    loop.counter = rd_of(update);
-    loop.condition = condition_of(branch);
+    loop.counter = rd(update);
+    loop.condition = condition(branch);
     loop.compares = words.size() == 3;
-    std::uint32_t op = opcode_of(update);
-    bool counts = condition_of(update) == kAlways && has_immediate(update) && (op == ADD || op == SUB) &&
-                  rn_of(update) == loop.counter && loop.counter != kPc &&
+    std::uint32_t op = opcode(update);
+    bool counts = condition(update) == AL && has_immediate(update) && (op == ADD || op == SUB) &&
+                  rn(update) == loop.counter && loop.counter != kPc &&
                   sets_flags(update) != loop.compares;
     if (!counts)
         return std::nullopt;
-    loop.amount = immediate_of(update);
+    loop.amount = rotated_immediate(update);
     loop.subtracts = op == SUB;
 
     if (!loop.compares)
         return loop.condition == NE ? std::optional(loop) : std::nullopt;
 
     std::uint32_t compare = words[1];
-    bool compares_counter = condition_of(compare) == kAlways && opcode_of(compare) == CMP &&
-                            sets_flags(compare) && rn_of(compare) == loop.counter;
+    bool compares_counter = condition(compare) == AL && opcode(compare) == CMP &&
+                            sets_flags(compare) && rn(compare) == loop.counter;
     if (!compares_counter)
         return std::nullopt;
     if (has_immediate(compare)) {
-        loop.bound = immediate_of(compare);
+        loop.bound = rotated_immediate(compare);
     } else if (has_plain_register(compare)) {
         loop.bound_is_register = true;
-        loop.bound = compare & 0xF;
+        loop.bound = rm(compare);
         // The bound must stay put: not the counter itself, not the PC.
         if (loop.bound == loop.counter || loop.bound == kPc)
             return std::nullopt;

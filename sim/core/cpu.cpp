@@ -24,7 +24,10 @@ void write_register(uc_engine* uc, int id, std::uint32_t value)
 } // namespace
 
 Cpu::Cpu(UnicornEngine& engine, TimeBase& time)
-    : uc_(engine.get()), time_(time)
+    : uc_(engine.get()), time_(time),
+      points_(uc_, [this](const DataWatch& watch, std::uint32_t address, unsigned size, bool write) {
+          on_watched_access(watch, address, size, write);
+      })
 {
     auto add = [&](int type, void* callback, std::uint64_t begin, std::uint64_t end) {
         uc_hook h;
@@ -43,8 +46,6 @@ Cpu::~Cpu()
 {
     for (uc_hook h : hooks_)
         uc_hook_del(uc_, h);
-    for (const WatchHook& w : watch_hooks_)
-        uc_hook_del(uc_, w.hook);
 }
 
 void Cpu::reset()
@@ -84,21 +85,19 @@ void Cpu::set_spsr(std::uint32_t value)
     write_register(uc_, UC_ARM_REG_SPSR, value);
 }
 
-// The banked registers are reached as the core itself would: by switching
-// mode for a moment.
-std::uint32_t Cpu::banked(Mode m, unsigned n) const
+std::uint32_t Cpu::banked(Mode m, unsigned n)
 {
     std::uint32_t saved = cpsr();
-    write_register(uc_, UC_ARM_REG_CPSR, (saved & ~psr::kModeMask) | std::uint32_t(m));
+    set_cpsr(psr::with_mode(saved, m));
     std::uint32_t value = reg(n);
-    write_register(uc_, UC_ARM_REG_CPSR, saved);
+    set_cpsr(saved);
     return value;
 }
 
 void Cpu::set_banked(Mode m, unsigned n, std::uint32_t value)
 {
     std::uint32_t saved = cpsr();
-    set_cpsr((saved & ~psr::kModeMask) | std::uint32_t(m));
+    set_cpsr(psr::with_mode(saved, m));
     set_reg(n, value);
     set_cpsr(saved);
 }
@@ -110,20 +109,6 @@ void Cpu::set_wait_states(std::uint32_t base, std::uint32_t size, unsigned wait_
     flash_timing_ = CycleTiming::with_wait_states(wait_states);
     blocks_.clear();
     active_ = {};
-}
-
-// Breakpoints are held here, not in the emulator: the block hook stops in
-// front of a block that starts at one. Unicorn 2.0.1 misbehaves on stops
-// made in a block hook while any code hook exists (instructions run twice
-// after the resume), so no code hook is ever installed.
-void Cpu::add_breakpoint(std::uint32_t address)
-{
-    breakpoints_.insert(address);
-}
-
-void Cpu::remove_breakpoint(std::uint32_t address)
-{
-    breakpoints_.erase(address);
 }
 
 // Trampolines from Unicorn's C callbacks.

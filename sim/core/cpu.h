@@ -3,49 +3,31 @@
 // virtual time. Each translated block's cost (ARM7TDMI cycle table) is added
 // as the block ends; during a peripheral access the clock stands at that
 // access's own cycle inside the block, so models see correct timings.
+//
+// A run is driven by the block hook, once per translated block: it charges
+// the block that ended, runs due events, ends the run or takes an
+// interrupt, and only then, if there are breakpoints or the run has a
+// place to stop at, looks for one in the block about to run. What a run
+// asked for and how far it got is its RunState, made afresh for each run;
+// the breakpoints and watchpoints are the DebugPoints, the one set for the
+// whole program.
 #pragma once
 
 #include "arm_exceptions.h"
 #include "block_timing.h"
+#include "debug_points.h"
+#include "listeners.h"
+#include "run_state.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <set>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace sim {
-
-enum class StopReason { TimeReached, StopRequested, Breakpoint, Returned, Error, Watchpoint, Stepped };
-
-struct RunResult {
-    StopReason reason = StopReason::Error;
-    std::uint32_t pc = 0;
-    std::string error;   // for StopReason::Error: the emulator's message
-};
-
-std::string describe(const RunResult& r);
-
-// Bytes of flash or RAM whose reads, writes or both stop a run.
-struct DataWatch {
-    std::uint32_t address = 0;
-    std::uint32_t length = 1;
-    bool reads = false;
-    bool writes = true;
-    bool operator==(const DataWatch&) const = default;
-};
-
-// What the instruction a run stopped in front of was about to access.
-struct WatchHit {
-    DataWatch watch;            // the watchpoint it touched
-    std::uint32_t address = 0;  // the first watched byte of the access
-    bool write = false;
-};
 
 struct ExceptionTaken {
     ArmException kind;
@@ -78,11 +60,11 @@ public:
     std::uint32_t spsr() const;   // of the current mode
     void set_spsr(std::uint32_t value);
     Mode mode() const { return Mode(cpsr() & psr::kModeMask); }
-    // SP and LR of any mode (User and System share theirs).
-    std::uint32_t banked_sp(Mode m) const { return banked(m, 13); }
-    std::uint32_t banked_lr(Mode m) const { return banked(m, 14); }
+    // SP of any mode (User and System share theirs). The emulator reaches a
+    // banked register only from its mode, so reading one, too, switches to
+    // that mode for a moment and back.
+    std::uint32_t banked_sp(Mode m) { return banked(m, 13); }
     void set_banked_sp(Mode m, std::uint32_t value) { set_banked(m, 13, value); }
-    void set_banked_lr(Mode m, std::uint32_t value) { set_banked(m, 14, value); }
 
     std::uint64_t instructions_executed() const { return instructions_; }
 
@@ -91,8 +73,13 @@ public:
     void set_irq(bool asserted) { irq_ = asserted; }
     void set_fiq(bool asserted) { fiq_ = asserted; }
 
-    using ExceptionListener = std::function<void(const ExceptionTaken&)>;
-    void add_exception_listener(ExceptionListener l) { listeners_.push_back(std::move(l)); }
+    // Told of every exception entry, after it is made, while the
+    // subscription lives.
+    using ExceptionListener = Listeners<const ExceptionTaken&>::Listener;
+    [[nodiscard]] Subscription add_exception_listener(ExceptionListener l)
+    {
+        return exception_listeners_.add(std::move(l));
+    }
 
     // Wait states of each access to code fetched from [base, base + size):
     // the flash (0 at 12 MHz, as with the memory accelerator off); code
@@ -111,24 +98,14 @@ public:
     // Passes jumped over so far; instructions_executed() counts theirs too.
     std::uint64_t loop_passes_skipped() const { return passes_skipped_; }
 
-    void add_breakpoint(std::uint32_t address);
-    void remove_breakpoint(std::uint32_t address);
-
-    // Data watchpoints, held as memory hooks that exist only while
-    // watchpoints do. A run stops in front of the instruction that is about
-    // to touch watched bytes (reason Watchpoint): PC at that instruction,
-    // time at its first cycle, memory and registers as before it (an LDM or
-    // STM stopped at a later word has made its earlier transfers; running
-    // it again makes them anew). A run resuming at that instruction lets
-    // its accesses through.
-    void add_watchpoint(const DataWatch& watch);
-    void remove_watchpoint(const DataWatch& watch);
-    // What the last run that stopped at a watchpoint saw.
-    const std::optional<WatchHit>& watch_hit() const { return watch_hit_; }
-
-    // Executes the one instruction at PC (reason Stepped); if it raises an
-    // exception, or an interrupt is taken first, PC is left at the vector.
-    RunResult step();
+    // The breakpoints and watchpoints that every run stops at. A run stops
+    // in front of a breakpoint's instruction (reason Breakpoint), and in
+    // front of an instruction that is about to touch watched bytes (reason
+    // Watchpoint, and the result says what it touched): PC at that
+    // instruction, time at its first cycle, memory and registers as before
+    // it (an LDM or STM stopped at a later word has made its earlier
+    // transfers; running it again makes them anew).
+    DebugPoints& debug_points() { return points_; }
 
     // Code at [address, address + length) was rewritten from outside the
     // CPU (by a debugger): what was translated or timed from it is dropped.
@@ -140,15 +117,23 @@ public:
     // stops the next run before its first block.
     void request_stop() { stop_requested_ = true; }
 
-    // Runs until virtual time reaches `time` (overshooting by at most one
-    // block), running the time base's events as their time comes.
-    RunResult run_until(Cycles time);
-    // Goes on with a run that ended by time, as if it had not stopped: a
-    // breakpoint or watchpoint at the instruction at PC stops it at once.
+    // Runs from PC until virtual time reaches `time` (overshooting by at
+    // most one block), running the time base's events as their time comes.
+    // The words are GDB's. A continue resumes from a stop its caller has
+    // seen: a breakpoint or watchpoint at the instruction at PC lets that
+    // instruction pass, on its first execution.
     RunResult continue_until(Cycles time);
-    // Runs until the instruction at `address` is next about to execute, for
-    // at most `max_cycles`; reason Breakpoint when it got there.
-    RunResult run_until_pc(std::uint32_t address, Cycles max_cycles);
+    // A run meets the instruction at PC like any other: a breakpoint or
+    // watchpoint there stops it before anything runs. It goes on from a run
+    // that ended by time, as if that had not stopped.
+    RunResult run_until(Cycles time);
+    // Continues until the instruction at `address` is next about to
+    // execute, for at most `max_cycles`; reason Breakpoint when it got there.
+    RunResult continue_to(std::uint32_t address, Cycles max_cycles);
+    // Executes the one instruction at PC, past a breakpoint there (reason
+    // Stepped); if it raises an exception, or an interrupt is taken first,
+    // PC is left at the vector.
+    RunResult step();
     // Calls the function at `address` with r0-r3 = args and LR = the
     // sentinel, and returns its r0 once it returns there. Nothing else is
     // saved or restored: registers, mode and PC stay as the function left
@@ -176,45 +161,60 @@ private:
     static bool invalid_memory_hook(uc_engine*, uc_mem_type type, std::uint64_t address,
                                     int size, std::int64_t value, void* cpu);
 
+    // Every run goes through here: `request` holds what the caller asked
+    // for (RunState's first fields); the rest starts afresh.
+    RunResult run(RunState request);
     void on_block(std::uint32_t address, std::uint32_t size);
-    // The first breakpoint in [address, address + size) that this block
-    // must stop at, if any.
-    std::optional<std::uint32_t> breakpoint_in(std::uint32_t address, std::uint32_t size, bool resuming) const;
+    // Why the run ends in front of the block at `address`, if it does.
+    std::optional<StopReason> end_of_run(std::uint32_t address, bool resuming) const;
+    void halt(StopReason reason);
+    RunResult result(uc_err err);
+
+    // Breakpoints and the run's own stop_at: whether any lies in [begin,
+    // end), and the first that the block about to run must stop in front
+    // of.
+    bool any_stop_in(std::uint32_t begin, std::uint32_t end) const;
+    std::optional<std::uint32_t> stop_in_block(std::uint32_t address, std::uint32_t size,
+                                               bool resuming) const;
+    // Has the emulator stop in front of the instruction at `at`, inside the
+    // block about to run (see RunState::until). The one way to act between
+    // two instructions of a block: the run loop takes over there.
+    void stop_inside_block(std::uint32_t address, std::uint32_t size, std::uint32_t at);
+
+    void on_watched_access(const DataWatch& watch, std::uint32_t address, unsigned size, bool write);
+    // After the emulator stopped at a watched access: PC back at the
+    // instruction and a write it made undone.
+    void settle_watch_stop();
+
     void on_interrupt(std::uint32_t number);
     bool on_invalid_instruction();
     bool on_invalid_memory(uc_mem_type type, std::uint32_t address);
+    bool take_interrupt(std::uint32_t next_pc);
+    void enter_exception(ArmException kind, std::uint32_t from);
+    void data_abort(std::uint32_t address, bool write);
+
     // Runs the passes of a counted loop that fit before the run's end and
     // the next event, all but the last; true when it skipped any.
     bool skip_counted_loop(const TimedBlock& block);
 
     const TimedBlock& timed_block(std::uint32_t address, std::uint32_t size);
-    // Ends the active block: at its full cost (the successor at next_pc tells
-    // whether a final conditional branch was taken), or cut short after
-    // `executed` of its instructions by a breakpoint or an abort.
-    void finish_block(std::uint32_t next_pc);
-    void cut_block(std::uint32_t executed);
-    void end_block_after(std::uint32_t instruction);
-    // The emulator stopped with PC here: inside the active block it ran only
-    // the instructions before PC.
-    void end_block_at(std::uint32_t pc);   // it trapped: its cycles count
+    // The active block ends, and what of it ran is charged to virtual time
+    // and to the instruction count:
+    // - all of it; the successor at next_pc tells whether a final
+    //   conditional branch was taken;
+    void charge_block(std::uint32_t next_pc);
+    // - its first `executed` instructions (an abort or a watched access
+    //   stopped the next one);
+    void charge_block_prefix(std::uint32_t executed);
+    // - up to and including the instruction at this address, which trapped;
+    void charge_block_through(std::uint32_t instruction);
+    // - up to the instruction at pc, in front of which the emulator stopped;
+    //   a pc outside the block (its start included) is where all of it went.
+    void charge_block_before(std::uint32_t pc);
     std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
-    bool take_interrupt(std::uint32_t next_pc);
-    void enter_exception(ArmException kind, std::uint32_t from);
-    void data_abort(std::uint32_t address, bool write);
     void advance_to(Cycles t);
-    void halt(StopReason reason);
-    // A resuming run passes the breakpoint and watchpoints of its first
-    // instruction: the stop there has been seen.
-    RunResult run(bool resuming = true);
 
-    static void watch_hook(uc_engine*, uc_mem_type type, std::uint64_t address, int size,
-                           std::int64_t value, void* cpu);
-    void on_watched_access(std::uint32_t address, unsigned size, bool write);
-    // After the emulator stopped at a watched access: PC back at the
-    // instruction and a write it made undone.
-    void settle_watch_stop();
-
-    std::uint32_t banked(Mode m, unsigned n) const;
+    std::uint32_t banked(Mode m, unsigned n);
     void set_banked(Mode m, unsigned n, std::uint32_t value);
 
     uc_engine* uc_;
@@ -224,8 +224,8 @@ private:
     std::uint32_t flash_base_ = 0, flash_size_ = 0;
     ActiveBlock active_;
     std::vector<uc_hook> hooks_;
-    std::set<std::uint32_t> breakpoints_;
-    std::vector<ExceptionListener> listeners_;
+    DebugPoints points_;
+    Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;
     bool fiq_ = false;
@@ -233,33 +233,7 @@ private:
     static_assert(std::atomic<bool>::is_always_lock_free);
     bool skip_loops_ = true;
     std::uint64_t passes_skipped_ = 0;
-    bool calling_ = false;
-    bool first_block_ = false;
-    // A breakpoint inside a block: the run goes on with uc_emu_start's
-    // `until` set to it, which stops the emulator right there.
-    std::optional<std::uint32_t> run_to_;
-    bool split_pending_ = false;
-    std::optional<std::uint32_t> restart_at_;        // vector, after an abort ended uc_emu_start
-    std::optional<StopReason> stop_reason_;
-    struct WatchHook {
-        DataWatch watch;
-        uc_hook hook;
-    };
-    std::vector<WatchHook> watch_hooks_;
-    std::optional<WatchHit> watch_hit_;
-    struct WatchStop {
-        std::uint32_t instruction;
-        std::uint32_t address;               // of a write to take back
-        std::vector<std::uint8_t> old_bytes; // empty for a read
-    };
-    std::optional<WatchStop> watch_stop_;
-    // Where and when the current run resumed: the instruction there, on its
-    // first execution, passes watchpoints.
-    std::optional<std::uint32_t> resumed_pc_;
-    Cycles resumed_time_ = 0;
-    bool stepping_ = false;
-    std::string error_;
-    Cycles limit_ = 0;
+    RunState run_;
 };
 
 } // namespace sim

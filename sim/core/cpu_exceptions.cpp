@@ -24,9 +24,7 @@ void Cpu::enter_exception(ArmException kind, std::uint32_t from)
     set_spsr(old);
     set_reg(14, entry.lr);
     set_pc(entry.pc);
-    ExceptionTaken taken{kind, from, time_.now()};
-    for (auto& l : listeners_)
-        l(taken);
+    exception_listeners_.notify(ExceptionTaken{kind, from, time_.now()});
 }
 
 bool Cpu::take_interrupt(std::uint32_t next_pc)
@@ -55,21 +53,21 @@ void Cpu::on_interrupt(std::uint32_t number)
         return;
     }
     if (number == kUnicornUndefined) {
-        end_block_after(pc_now);
+        charge_block_through(pc_now);
         enter_exception(ArmException::Undefined, pc_now);
         return;
     }
-    error_ = "CPU exception " + std::to_string(number) + " that the LPC2148 cannot raise";
+    run_.error = "CPU exception " + std::to_string(number) + " that the LPC2148 cannot raise";
     halt(StopReason::Error);
 }
 
 bool Cpu::on_invalid_instruction()
 {
     std::uint32_t at = pc();
-    end_block_after(at);
+    charge_block_through(at);
     enter_exception(ArmException::Undefined, at);
     // Unicorn may end the run after this hook instead of going on.
-    restart_at_ = pc();
+    run_.restart_at = pc();
     return true;
 }
 
@@ -78,9 +76,9 @@ void Cpu::data_abort(std::uint32_t address, bool write)
     std::uint32_t from = active_.block ? active_.block->address : pc();
     if (auto t = locate_transfer(address, write)) {
         from = t->address;
-        cut_block(t->index + 1);
+        charge_block_prefix(t->index + 1);
     } else {
-        finish_block(from);
+        charge_block(from);
     }
     time_.advance(kExceptionEntryCycles);
     enter_exception(ArmException::DataAbort, from);
@@ -99,15 +97,15 @@ bool Cpu::on_invalid_memory(uc_mem_type type, std::uint32_t address)
         // Unicorn would retry an unmapped access; the run restarts at the
         // vector instead.
         data_abort(address, type == UC_MEM_WRITE_UNMAPPED);
-        restart_at_ = pc();
+        run_.restart_at = pc();
         return false;
     case UC_MEM_FETCH_UNMAPPED:
     case UC_MEM_FETCH_PROT:
         // Fetching from peripheral space or unmapped memory.
-        finish_block(address);
+        charge_block(address);
         time_.advance(kExceptionEntryCycles);
         enter_exception(ArmException::PrefetchAbort, address);
-        restart_at_ = pc();
+        run_.restart_at = pc();
         return false;
     default:
         return false;

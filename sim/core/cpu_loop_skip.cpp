@@ -12,13 +12,12 @@ bool Cpu::skip_counted_loop(const TimedBlock& block)
 {
     if (!skip_loops_ || !block.loop || block.cost_if_jumps == 0)
         return false;
-    auto breakpoint = breakpoints_.lower_bound(block.address);
-    if (breakpoint != breakpoints_.end() && *breakpoint < block.end_address())
+    if (any_stop_in(block.address, block.end_address()))
         return false;
     RegisterReader regs = [this](unsigned n) { return reg(n); };
     std::optional<std::uint64_t> passes = remaining_passes(*block.loop, regs);
     Cycles now = time_.now();
-    Cycles until = std::min(limit_, time_.next_event());
+    Cycles until = std::min(run_.limit, time_.next_event());
     if (!passes || *passes < 2 || until <= now)
         return false;
     // Each skipped pass ends with its branch taken. The last pass, whose
@@ -29,7 +28,7 @@ bool Cpu::skip_counted_loop(const TimedBlock& block)
     std::uint64_t skipped = std::min(*passes - 1, fit);
     LoopState state = state_after(*block.loop, regs, skipped);
     set_reg(block.loop->counter, state.counter);
-    set_cpsr((cpsr() & 0x0FFFFFFFu) | state.flags);
+    set_cpsr((cpsr() & ~psr::kFlags) | state.flags);
     time_.advance(skipped * pass);
     instructions_ += skipped * block.instructions();
     passes_skipped_ += skipped;

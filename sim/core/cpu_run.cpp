@@ -1,10 +1,11 @@
 // Run control of the CPU: blocks in virtual time, events as their time
-// comes, and the ways a run ends.
+// comes, the ways a run ends, and stops in front of an instruction inside a
+// translated block.
 #include "cpu.h"
 #include "hex.h"
 
-#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -14,53 +15,27 @@ constexpr std::uint64_t kNoExit = 0xFFFFFFFF;
 
 } // namespace
 
-std::string describe(const RunResult& r)
-{
-    std::string where = " at PC " + hex(r.pc);
-    switch (r.reason) {
-    case StopReason::TimeReached: return "time reached" + where;
-    case StopReason::StopRequested: return "stop requested" + where;
-    case StopReason::Breakpoint: return "breakpoint" + where;
-    case StopReason::Returned: return "function returned";
-    case StopReason::Error: return "emulator error" + where + ": " + r.error;
-    case StopReason::Watchpoint: return "watchpoint" + where;
-    case StopReason::Stepped: return "stepped" + where;
-    }
-    return "unknown stop" + where;
-}
-
 // Called before each translated block runs. Stopping here (uc_emu_stop)
 // leaves PC at the block, unexecuted; writing PC here redirects at once.
 void Cpu::on_block(std::uint32_t address, std::uint32_t size)
 {
-    restart_at_.reset();
-    finish_block(address);
+    run_.restart_at.reset();
+    charge_block(address);
     if (time_.now() >= time_.next_event())
         time_.run_due();
-    if (calling_ && address == kCallSentinel)
-        return halt(StopReason::Returned);
-    if (stop_requested_)
-        return halt(StopReason::StopRequested);
-    if (time_.now() >= limit_)
-        return halt(StopReason::TimeReached);
-    // A run resuming at a breakpoint must not stop there again at once.
-    bool resuming = first_block_;
-    first_block_ = false;
-    // A step has run its instruction once a second block is about to start.
-    if (stepping_ && !resuming)
-        return halt(StopReason::Stepped);
+    const bool resuming = std::exchange(run_.resuming_block, false);
+    if (auto reason = end_of_run(address, resuming))
+        return halt(*reason);
     if (take_interrupt(address))
         return;
-    if (auto at = breakpoint_in(address, size, resuming)) {
-        if (*at == address)
-            return halt(StopReason::Breakpoint);
-        // Inside the block: run it anew from its start up to there. The
-        // emulator only honours `until` in code it translates afresh.
-        run_to_ = *at;
-        split_pending_ = true;
-        check(uc_ctl_remove_cache(uc_, address, address + size), "flushing translated code");
-        uc_emu_stop(uc_);
-        return;
+    // Only a run with somewhere to stop looks for it: the rest of the
+    // debugging machinery costs nothing until then.
+    if (run_.stop_at || points_.has_breakpoints()) {
+        if (auto at = stop_in_block(address, size, resuming)) {
+            if (*at == address)
+                return halt(StopReason::Breakpoint);
+            return stop_inside_block(address, size, *at);
+        }
     }
     const TimedBlock& block = timed_block(address, size);
     // A skipped loop stands at the start of a later pass: that pass meets
@@ -70,91 +45,129 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     active_ = {&block, time_.now(), 0, 0};
 }
 
-std::optional<std::uint32_t> Cpu::breakpoint_in(std::uint32_t address, std::uint32_t size, bool resuming) const
+std::optional<StopReason> Cpu::end_of_run(std::uint32_t address, bool resuming) const
 {
-    for (auto it = breakpoints_.lower_bound(address); it != breakpoints_.end() && *it < address + size; ++it) {
-        if (*it == address && resuming)
-            continue;
-        if (*it == run_to_)
-            continue;           // the emulator stops there by itself
-        return *it;
-    }
+    if (run_.returns_at_sentinel && address == kCallSentinel)
+        return StopReason::Returned;
+    if (stop_requested_)
+        return StopReason::StopRequested;
+    if (time_.now() >= run_.limit)
+        return StopReason::TimeReached;
+    // A step has run its instruction once a second block is about to start.
+    if (run_.stepping && !resuming)
+        return StopReason::Stepped;
     return std::nullopt;
+}
+
+bool Cpu::any_stop_in(std::uint32_t begin, std::uint32_t end) const
+{
+    if (run_.stop_at && *run_.stop_at >= begin && *run_.stop_at < end)
+        return true;
+    return !points_.breakpoints_in(begin, end).empty();
+}
+
+std::optional<std::uint32_t> Cpu::stop_in_block(std::uint32_t address, std::uint32_t size,
+                                                bool resuming) const
+{
+    const std::uint32_t end = address + size;
+    const auto counts = [&](std::uint32_t at) {
+        // A run resuming at a breakpoint must not stop there again at once;
+        // where the block is being run to, the emulator stops by itself.
+        return !(at == address && resuming) && at != run_.until;
+    };
+    std::optional<std::uint32_t> first;
+    for (std::uint32_t at : points_.breakpoints_in(address, end)) {
+        if (counts(at)) {
+            first = at;
+            break;
+        }
+    }
+    if (run_.stop_at && *run_.stop_at >= address && *run_.stop_at < end && counts(*run_.stop_at) &&
+        (!first || *run_.stop_at < *first))
+        first = run_.stop_at;
+    return first;
+}
+
+void Cpu::stop_inside_block(std::uint32_t address, std::uint32_t size, std::uint32_t at)
+{
+    run_.until = at;
+    run_.rerun_block = true;
+    check(uc_ctl_remove_cache(uc_, address, address + size), "flushing translated code");
+    uc_emu_stop(uc_);
 }
 
 void Cpu::halt(StopReason reason)
 {
-    stop_reason_ = reason;
+    run_.reason = reason;
     uc_emu_stop(uc_);
 }
 
-RunResult Cpu::run(bool resuming)
+RunResult Cpu::run(RunState request)
 {
-    stop_reason_.reset();
-    error_.clear();
+    run_ = std::move(request);
     time_.run_due();
-    first_block_ = resuming;
-    run_to_.reset();
-    resumed_pc_ = resuming ? std::optional(pc()) : std::nullopt;
-    resumed_time_ = time_.now();
+    run_.start_pc = pc();
+    run_.start_time = time_.now();
+    run_.resuming_block = run_.resumes;
     for (;;) {
-        std::uint32_t begin = restart_at_.value_or(pc());
-        restart_at_.reset();
-        uc_err err = uc_emu_start(uc_, begin, run_to_.value_or(kNoExit), 0, 0);
+        std::uint32_t begin = run_.restart_at.value_or(pc());
+        run_.restart_at.reset();
+        uc_err err = uc_emu_start(uc_, begin, run_.until.value_or(kNoExit), 0, 0);
         settle_watch_stop();
-        if (restart_at_ && !stop_reason_) {
+        if (run_.restart_at && !run_.reason) {
             // Going on at a vector is no resumption: a breakpoint there counts.
-            first_block_ = false;
-            set_pc(*restart_at_);
+            run_.resuming_block = false;
+            set_pc(*run_.restart_at);
             continue;
         }
-        if (split_pending_ && !stop_reason_ && err == UC_ERR_OK) {
-            split_pending_ = false;
+        if (std::exchange(run_.rerun_block, false) && !run_.reason && err == UC_ERR_OK) {
             // The block starts anew where it did: a run resuming there
             // still resumes, and no other split block holds a breakpoint
             // at its start.
-            first_block_ = resumed_pc_.has_value();
+            run_.resuming_block = run_.resumes;
             continue;
         }
-        split_pending_ = false;
-        restart_at_.reset();
-        end_block_at(pc());
-        if (!stop_reason_ && err == UC_ERR_OK && run_to_ == pc())
-            stop_reason_ = StopReason::Breakpoint;
-        run_to_.reset();
-        RunResult result{stop_reason_.value_or(StopReason::Error), pc(), error_};
-        if (err != UC_ERR_OK) {
-            result.reason = StopReason::Error;
-            result.error = uc_strerror(err);
-        } else if (!stop_reason_) {
-            result.error = "the emulator stopped by itself";
-        }
-        if (result.reason == StopReason::StopRequested)
-            stop_requested_ = false;
-        return result;
+        return result(err);
     }
 }
 
-RunResult Cpu::run_until(Cycles time)
+RunResult Cpu::result(uc_err err)
 {
-    limit_ = time;
-    return run();
+    charge_block_before(pc());
+    // The emulator stopped at `until` by itself: in front of the instruction
+    // inside a block that the block hook chose to stop at, a breakpoint or
+    // the run's stop_at.
+    if (!run_.reason && err == UC_ERR_OK && run_.until == pc())
+        run_.reason = StopReason::Breakpoint;
+    RunResult result{run_.reason.value_or(StopReason::Error), pc(), run_.error, std::nullopt};
+    if (err != UC_ERR_OK) {
+        result.reason = StopReason::Error;
+        result.error = uc_strerror(err);
+    } else if (!run_.reason) {
+        result.error = "the emulator stopped by itself";
+    }
+    if (result.reason == StopReason::Watchpoint)
+        result.watch = run_.watch_hit;
+    if (result.reason == StopReason::StopRequested)
+        stop_requested_ = false;
+    return result;
 }
 
 RunResult Cpu::continue_until(Cycles time)
 {
-    limit_ = time;
-    return run(false);
+    return run(RunState::ending_at(time, true));
 }
 
-RunResult Cpu::run_until_pc(std::uint32_t address, Cycles max_cycles)
+RunResult Cpu::run_until(Cycles time)
 {
-    bool temporary = !breakpoints_.contains(address);
-    add_breakpoint(address);
-    RunResult result = run_until(time_.now() + max_cycles);
-    if (temporary)
-        remove_breakpoint(address);
-    return result;
+    return run(RunState::ending_at(time, false));
+}
+
+RunResult Cpu::continue_to(std::uint32_t address, Cycles max_cycles)
+{
+    RunState request = RunState::ending_at(time_.now() + max_cycles, true);
+    request.stop_at = address;
+    return run(std::move(request));
 }
 
 std::uint32_t Cpu::call(std::uint32_t address, std::array<std::uint32_t, 4> args,
@@ -164,9 +177,9 @@ std::uint32_t Cpu::call(std::uint32_t address, std::array<std::uint32_t, 4> args
         set_reg(i, args[i]);
     set_reg(14, kCallSentinel);
     set_pc(address);
-    calling_ = true;
-    RunResult result = run_until(time_.now() + max_cycles);
-    calling_ = false;
+    RunState request = RunState::ending_at(time_.now() + max_cycles, true);
+    request.returns_at_sentinel = true;
+    RunResult result = run(std::move(request));
     if (result.reason != StopReason::Returned)
         throw std::runtime_error("call of " + hex(address) + " did not return: " +
                                  describe(result));

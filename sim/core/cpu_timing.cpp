@@ -4,6 +4,7 @@
 
 #include "arm7_cycles.h"
 #include "arm_data_address.h"
+#include "arm_fields.h"
 
 namespace sim {
 
@@ -24,7 +25,7 @@ void Cpu::advance_to(Cycles t)
         time_.advance(t - time_.now());
 }
 
-void Cpu::finish_block(std::uint32_t next_pc)
+void Cpu::charge_block(std::uint32_t next_pc)
 {
     if (!active_.block)
         return;
@@ -33,7 +34,7 @@ void Cpu::finish_block(std::uint32_t next_pc)
     active_.block = nullptr;
 }
 
-void Cpu::cut_block(std::uint32_t executed)
+void Cpu::charge_block_prefix(std::uint32_t executed)
 {
     if (!active_.block)
         return;
@@ -42,20 +43,20 @@ void Cpu::cut_block(std::uint32_t executed)
     active_.block = nullptr;
 }
 
-void Cpu::end_block_at(std::uint32_t pc)
+void Cpu::charge_block_before(std::uint32_t pc)
 {
     if (active_.block && pc > active_.block->address && pc < active_.block->end_address())
-        cut_block(active_.block->index_of(pc));
+        charge_block_prefix(active_.block->index_of(pc));
     else
-        finish_block(pc);
+        charge_block(pc);
 }
 
-void Cpu::end_block_after(std::uint32_t instruction)
+void Cpu::charge_block_through(std::uint32_t instruction)
 {
     if (active_.block && instruction - active_.block->address < active_.block->size)
-        cut_block(active_.block->index_of(instruction) + 1);
+        charge_block_prefix(active_.block->index_of(instruction) + 1);
     else
-        finish_block(instruction);
+        charge_block(instruction);
 }
 
 // The emulator reports a bus access but not the instruction that made it.
@@ -74,9 +75,9 @@ std::optional<Cpu::Transfer> Cpu::locate_transfer(std::uint32_t address, bool wr
         unsigned done = c == active_.cursor ? active_.transfers : 0;
         DataAccess kind = data_access(a.word);
         bool direction_fits = kind == DataAccess::Swap || (kind == DataAccess::Store) == write;
-        if (done >= a.transfers || !direction_fits || !condition_passes(a.word, flags))
+        if (done >= a.transfers || !direction_fits || !arm::condition_passes(a.word, flags))
             continue;
-        bool carry = flags & (1u << 29);
+        bool carry = flags & psr::kCarry;
         if (!data_address_range(a.word, a.address, regs, carry).contains(address))
             continue;
         active_.cursor = c;

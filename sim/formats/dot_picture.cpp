@@ -17,7 +17,7 @@ unsigned DotLayout::height(unsigned rows) const
     return 2 * margin() + cells;
 }
 
-RgbImage render_dots(const DotGrid& grid, unsigned scale)
+RgbImage paint_dots(const DotGrid& grid, unsigned scale)
 {
     if (scale == 0)
         throw std::invalid_argument("picture scale must be at least 1");

@@ -50,8 +50,8 @@ struct DotLayout {
     unsigned height(unsigned rows) const;
 };
 
-// Throws std::invalid_argument for a scale of 0 or a grid whose cell count
-// is not rows * cols.
-RgbImage render_dots(const DotGrid& grid, unsigned scale);
+// The grid painted on the glass. Throws std::invalid_argument for a scale of
+// 0 or a grid whose cell count is not rows * cols.
+RgbImage paint_dots(const DotGrid& grid, unsigned scale);
 
 } // namespace sim

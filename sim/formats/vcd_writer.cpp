@@ -53,10 +53,10 @@ VcdWriter::SignalId VcdWriter::add_signal(const std::string& name, bool initial)
     return signals_.size() - 1;
 }
 
-VcdWriter::SignalId VcdWriter::watch_pin(Gpio& gpio, int port, int pin, const std::string& name)
+VcdWriter::SignalId VcdWriter::watch_pin(const Pin& pin, const std::string& name)
 {
-    const SignalId id = add_signal(name, gpio.pin_level(port, pin));
-    gpio.on_pin_change(port, pin, [this, id](bool level) { change(id, level); });
+    const SignalId id = add_signal(name, pin.level());
+    pin_watches_.push_back(pin.on_change([this, id](bool level) { change(id, level); }));
     return id;
 }
 

@@ -6,7 +6,7 @@
 // and a signal added after that is refused.
 #pragma once
 
-#include "gpio.h"
+#include "pin.h"
 #include "time_base.h"
 
 #include <cstdint>
@@ -34,8 +34,9 @@ public:
     // Stamped with the virtual time now; a change to the level the signal
     // already has is not a change and is not written.
     void change(SignalId signal, bool level);
-    // Adds a signal for a pin and follows its level from now on.
-    SignalId watch_pin(Gpio& gpio, int port, int pin, const std::string& name);
+    // Adds a signal for a pin and follows its level from now on, as long
+    // as the writer lives.
+    SignalId watch_pin(const Pin& pin, const std::string& name);
     // Writes the header if nothing has changed yet, and flushes.
     void finish();
 
@@ -53,6 +54,7 @@ private:
     TimeBase& time_;
     std::uint64_t start_ns_;
     std::vector<Signal> signals_;
+    std::vector<Subscription> pin_watches_;
     bool header_written_ = false;
     std::uint64_t last_stamp_ns_ = 0;
     bool stamped_ = false;

@@ -78,37 +78,35 @@ bool BoardGdbTarget::write_memory(std::uint32_t address, std::span<const std::ui
 
 bool BoardGdbTarget::add_breakpoint(std::uint32_t address)
 {
-    if (!in_memory(address, 4) || !breakpoints_.insert(address).second)
+    if (!in_memory(address, 4))
         return false;
-    board_.cpu().add_breakpoint(address);
+    points().add_breakpoint(address);
     return true;
 }
 
 bool BoardGdbTarget::remove_breakpoint(std::uint32_t address)
 {
-    if (breakpoints_.erase(address) == 0)
-        return false;
-    board_.cpu().remove_breakpoint(address);
-    return true;
+    return points().remove_breakpoint(address);
 }
 
 bool BoardGdbTarget::add_watchpoint(GdbWatchKind kind, std::uint32_t address,
                                     std::uint32_t length)
 {
-    if (length == 0 || !in_memory(address, length) ||
-        !watchpoints_.insert({kind, address, length}).second)
+    if (length == 0 || !in_memory(address, length))
         return false;
-    board_.cpu().add_watchpoint(data_watch(kind, address, length));
+    points().add_watchpoint(data_watch(kind, address, length));
     return true;
 }
 
 bool BoardGdbTarget::remove_watchpoint(GdbWatchKind kind, std::uint32_t address,
                                        std::uint32_t length)
 {
-    if (watchpoints_.erase({kind, address, length}) == 0)
-        return false;
-    board_.cpu().remove_watchpoint(data_watch(kind, address, length));
-    return true;
+    return points().remove_watchpoint(data_watch(kind, address, length));
+}
+
+void BoardGdbTarget::remove_all_points()
+{
+    points().clear();
 }
 
 void BoardGdbTarget::resume(GdbResumeMode mode)
@@ -124,11 +122,11 @@ std::optional<GdbStop> BoardGdbTarget::run_slice()
     if (mode_ == GdbResumeMode::Step)
         r = cpu.step();
     else if (first_slice_)
-        r = cpu.run_until(board_.time().now() + slice_);
+        r = cpu.continue_until(board_.time().now() + slice_);
     else
         // The last slice ended at a block like any other, so a breakpoint
         // or watchpoint at the instruction there has not been seen yet.
-        r = cpu.continue_until(board_.time().now() + slice_);
+        r = cpu.run_until(board_.time().now() + slice_);
     first_slice_ = false;
 
     switch (r.reason) {
@@ -142,8 +140,8 @@ std::optional<GdbStop> BoardGdbTarget::run_slice()
         return GdbStop{GdbStop::Reason::Interrupted};
     case StopReason::Watchpoint: {
         GdbStop stop{GdbStop::Reason::Watchpoint};
-        stop.watch_kind = watch_kind(cpu.watch_hit()->watch);
-        stop.watch_address = cpu.watch_hit()->address;
+        stop.watch_kind = watch_kind(r.watch->watch);
+        stop.watch_address = r.watch->address;
         return stop;
     }
     case StopReason::Returned:

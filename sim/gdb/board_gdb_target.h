@@ -5,8 +5,8 @@
 //   code of it is dropped). Peripheral space is refused, because a read
 //   there is a bus access the models answer and the trace records; the
 //   pins, the display and the clock are reached through monitor commands;
-// - breakpoints and watchpoints are held by the simulator (flash is never
-//   patched), in flash or RAM;
+// - breakpoints and watchpoints are the CPU's DebugPoints, in flash or RAM
+//   (flash is never patched);
 // - while halted, virtual time stands still; a continue runs in slices of
 //   virtual time, cut where the CPU's run would pass anyway.
 #pragma once
@@ -14,9 +14,6 @@
 #include "board.h"
 #include "gdb_target.h"
 #include "time_of_day.h"
-
-#include <set>
-#include <tuple>
 
 namespace sim {
 
@@ -35,6 +32,7 @@ public:
     bool add_watchpoint(GdbWatchKind kind, std::uint32_t address, std::uint32_t length) override;
     bool remove_watchpoint(GdbWatchKind kind, std::uint32_t address,
                            std::uint32_t length) override;
+    void remove_all_points() override;
     void resume(GdbResumeMode mode) override;
     std::optional<GdbStop> run_slice() override;
     // The board stays as it is: the session's end tells the simulator.
@@ -50,12 +48,12 @@ private:
     void set_rtc(const TimeOfDay& t);
     std::string virtual_time() const;
 
+    DebugPoints& points() { return board_.cpu().debug_points(); }
+
     Board& board_;
     Cycles slice_;
     GdbResumeMode mode_ = GdbResumeMode::Continue;
     bool first_slice_ = true;   // of the current resume
-    std::set<std::uint32_t> breakpoints_;
-    std::set<std::tuple<GdbWatchKind, std::uint32_t, std::uint32_t>> watchpoints_;
 };
 
 } // namespace sim

@@ -339,13 +339,7 @@ std::string GdbServer::change_point(std::string_view args, bool insert)
     case '0':
     case '1':
         // A "hardware" breakpoint is the same simulator-held breakpoint.
-        if (insert) {
-            done = breakpoints_.contains(address) || target_.add_breakpoint(address);
-            if (done)
-                breakpoints_.insert(address);
-        } else {
-            done = breakpoints_.erase(address) > 0 && target_.remove_breakpoint(address);
-        }
+        done = insert ? target_.add_breakpoint(address) : target_.remove_breakpoint(address);
         break;
     case '2':
     case '3':
@@ -353,14 +347,8 @@ std::string GdbServer::change_point(std::string_view args, bool insert)
         const auto kind = type_and_rest->first[0] == '2'   ? GdbWatchKind::Write
                           : type_and_rest->first[0] == '3' ? GdbWatchKind::Read
                                                            : GdbWatchKind::Access;
-        const auto key = std::tuple{kind, address, length};
-        if (insert) {
-            done = watchpoints_.contains(key) || target_.add_watchpoint(kind, address, length);
-            if (done)
-                watchpoints_.insert(key);
-        } else {
-            done = watchpoints_.erase(key) > 0 && target_.remove_watchpoint(kind, address, length);
-        }
+        done = insert ? target_.add_watchpoint(kind, address, length)
+                      : target_.remove_watchpoint(kind, address, length);
         break;
     }
     default:
@@ -440,12 +428,7 @@ std::string GdbServer::detach()
 
 void GdbServer::release_target()
 {
-    for (std::uint32_t address : breakpoints_)
-        target_.remove_breakpoint(address);
-    for (const auto& [kind, address, length] : watchpoints_)
-        target_.remove_watchpoint(kind, address, length);
-    breakpoints_.clear();
-    watchpoints_.clear();
+    target_.remove_all_points();
     running_ = false;
 }
 

@@ -5,8 +5,8 @@
 //
 // The target is halted when the session starts and runs only after 'c' or
 // 's', one slice per run_target_slice() call, until it stops or the debugger
-// interrupts it. When the session ends by detach, kill or a lost connection,
-// every breakpoint and watchpoint the debugger set is taken out again.
+// interrupts it. The target keeps the breakpoints and watchpoints; when the
+// session ends by detach, kill or a lost connection, they are taken out.
 #pragma once
 
 #include "gdb_packets.h"
@@ -14,10 +14,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 namespace sim {
 
@@ -74,8 +72,6 @@ private:
     // Attaching finds the board halted where it was, as after a step:
     // that is what '?' reports until the target stops for a reason.
     GdbStop last_stop_{GdbStop::Reason::StepDone};
-    std::set<std::uint32_t> breakpoints_;
-    std::set<std::tuple<GdbWatchKind, std::uint32_t, std::uint32_t>> watchpoints_;
 };
 
 // The stop reply packet for a stop: "T05thread:1;" or "T05watch:40000010;thread:1;".

@@ -52,13 +52,17 @@ public:
                                                                  std::size_t length) = 0;
     virtual bool write_memory(std::uint32_t address, std::span<const std::uint8_t> bytes) = 0;
 
-    // False when the point cannot be set (e.g. an address outside the map);
-    // removing a point that is not set also answers false.
+    // The target keeps its points itself. Adding one that is set already
+    // is no error (GDB may send a Z packet again); adding answers false when
+    // the point cannot be set (e.g. an address outside the map), removing
+    // when it is not set.
     virtual bool add_breakpoint(std::uint32_t address) = 0;
     virtual bool remove_breakpoint(std::uint32_t address) = 0;
     virtual bool add_watchpoint(GdbWatchKind kind, std::uint32_t address, std::uint32_t length) = 0;
     virtual bool remove_watchpoint(GdbWatchKind kind, std::uint32_t address,
                                    std::uint32_t length) = 0;
+    // Takes out every breakpoint and watchpoint: the debugger has gone.
+    virtual void remove_all_points() = 0;
 
     // Arms the next run: a step runs one instruction, a continue runs until a
     // breakpoint or watchpoint stops it. Both stop before the instruction at

@@ -4,10 +4,9 @@
 
 namespace sim {
 
-Button::Button(std::string name, Gpio& gpio, int port, int pin, TimeBase& time)
-    : name_(std::move(name)), gpio_(gpio), port_(port), pin_(pin), time_(time)
+Button::Button(std::string name, Pin pin, TimeBase& time) : name_(std::move(name)), pin_(pin), time_(time)
 {
-    gpio_.drive_external(port_, pin_, true);
+    pin_.drive(true);
 }
 
 Button::~Button() { cancel_release(); }
@@ -46,7 +45,7 @@ void Button::cancel_release()
 void Button::set_pressed(bool pressed)
 {
     pressed_ = pressed;
-    gpio_.drive_external(port_, pin_, !pressed);
+    pin_.drive(!pressed);
 }
 
 } // namespace sim

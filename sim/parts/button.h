@@ -3,7 +3,7 @@
 // Contacts do not bounce in this model.
 #pragma once
 
-#include "gpio.h"
+#include "pin.h"
 #include "time_base.h"
 
 #include <string>
@@ -13,7 +13,7 @@ namespace sim {
 class Button {
 public:
     // Wiring the button applies the pull-up: the pin reads 1 from now on.
-    Button(std::string name, Gpio& gpio, int port, int pin, TimeBase& time);
+    Button(std::string name, Pin pin, TimeBase& time);
     ~Button();
     Button(const Button&) = delete;
     Button& operator=(const Button&) = delete;
@@ -32,8 +32,7 @@ private:
     void set_pressed(bool pressed);
 
     std::string name_;
-    Gpio& gpio_;
-    int port_, pin_;
+    Pin pin_;
     TimeBase& time_;
     bool pressed_ = false;
     bool release_pending_ = false;

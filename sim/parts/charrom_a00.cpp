@@ -277,6 +277,14 @@ std::string_view a00_utf8(std::uint8_t code)
     return names[code];
 }
 
+std::string a00_utf8_text(std::string_view codes)
+{
+    std::string text;
+    for (char code : codes)
+        text += a00_utf8(std::uint8_t(code));
+    return text;
+}
+
 Glyph module_glyph(const Hd44780& lcd, std::uint8_t code)
 {
     if (code >= 0x10)
@@ -288,9 +296,9 @@ Glyph module_glyph(const Hd44780& lcd, std::uint8_t code)
     return g;
 }
 
-DotPicture render_dots(const Hd44780& lcd)
+GlyphsShown glyphs_shown(const Hd44780& lcd)
 {
-    DotPicture picture{};
+    GlyphsShown picture{};
     if (!lcd.display_on())
         return picture;
     for (int row = 0; row < 2; ++row) {

@@ -1,5 +1,6 @@
 // The HD44780's A00 character ROM (Japanese standard font) as 5x8 dot
-// glyphs, and the dot picture of a whole 16x2 module drawn from it.
+// glyphs and as the UTF-8 characters they look like, and the glyphs a whole
+// 16x2 module shows, drawn from it.
 //
 // Codes 0x00-0x0F are not in the ROM: they show CGRAM characters 0-7 (0x08-
 // 0x0F repeat 0x00-0x07). 0x10-0x1F and 0x80-0x9F are blank on this ROM.
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -23,6 +25,8 @@ const Glyph& a00_glyph(std::uint8_t code);
 // 0x7E and 0x7F, half-width katakana at 0xA1-0xDF, Greek and symbols above;
 // circled digits for the CGRAM codes and a space for the blank ones.
 std::string_view a00_utf8(std::uint8_t code);
+// A row of codes the same way, one character a code.
+std::string a00_utf8_text(std::string_view codes);
 
 // The glyph the module draws for a code: from CGRAM for 0x00-0x0F, else the ROM.
 Glyph module_glyph(const Hd44780& lcd, std::uint8_t code);
@@ -30,7 +34,7 @@ Glyph module_glyph(const Hd44780& lcd, std::uint8_t code);
 // Rows 0 and 1, 16 cells each, as the module shows them: all dots off while
 // the display is off; the cursor, when on and inside the window, underlines
 // its cell on row 7. Blinking is not drawn.
-using DotPicture = std::array<std::array<Glyph, 16>, 2>;
-DotPicture render_dots(const Hd44780& lcd);
+using GlyphsShown = std::array<std::array<Glyph, 16>, 2>;
+GlyphsShown glyphs_shown(const Hd44780& lcd);
 
 } // namespace sim

@@ -100,8 +100,7 @@ void Hd44780::execute(bool rs, std::uint8_t byte)
     else
         execute_instruction(byte);
     if (appearance() != before)
-        for (auto& listener : listeners_)
-            listener();
+        listeners_.notify();
 }
 
 void Hd44780::execute_instruction(std::uint8_t byte)
@@ -135,7 +134,7 @@ void Hd44780::execute_instruction(std::uint8_t byte)
     } else if (byte & kClearDisplay) {
         clear_display();
     } else {
-        report_violation(Kind::UndefinedInstruction, "instruction 0x00 has no meaning", false, 0);
+        report_violation(ViolationKind::UndefinedInstruction, "instruction 0x00 has no meaning", false, 0);
     }
     power_on_init_ = false;
 }
@@ -162,7 +161,7 @@ void Hd44780::function_set(std::uint8_t byte)
         large_font_ = f;
     } else if (lines_locked_) {
         if (n != two_lines_ || f != large_font_)
-            report_violation(Kind::FunctionSetChanged,
+            report_violation(ViolationKind::FunctionSetChanged,
                              "N and F are fixed once the 4-bit function set has been taken", false,
                              byte);
     } else {
@@ -180,7 +179,7 @@ void Hd44780::set_ddram_address(std::uint8_t address)
     cgram_selected_ = false;
     ac_ = address;
     if (ddram_index(address) < 0)
-        report_violation(Kind::UndefinedAddress,
+        report_violation(ViolationKind::UndefinedAddress,
                          std::string("DDRAM address is undefined with ") +
                              (two_lines_ ? "two lines" : "one line"),
                          false, std::uint8_t(kSetDdramAddress | address));
@@ -199,7 +198,7 @@ void Hd44780::write_data(std::uint8_t byte)
     }
     int i = ddram_index(ac_);
     if (i < 0)
-        report_violation(Kind::UndefinedAddress, "data write at an undefined DDRAM address", true,
+        report_violation(ViolationKind::UndefinedAddress, "data write at an undefined DDRAM address", true,
                          byte);
     else
         ddram_[i] = byte;

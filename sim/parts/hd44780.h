@@ -12,21 +12,30 @@
 // the cursor blink phase, the 5x10 font (F is kept but rendering is 5x8).
 #pragma once
 
+#include "listeners.h"
+#include "pin.h"
 #include "time_base.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
 
 class Hd44780 {
 public:
-    enum class Line { RS, RW, E, DB4, DB5, DB6, DB7 };
+    enum class Signal { RS, RW, E, DB4, DB5, DB6, DB7 };
+    // The datasheet's names, which the board's wiring and waveforms use too.
+    static constexpr std::string_view signal_name(Signal s)
+    {
+        constexpr std::string_view kNames[] = {"RS", "RW", "E", "DB4", "DB5", "DB6", "DB7"};
+        return kNames[static_cast<int>(s)];
+    }
 
-    enum class Kind {
+    enum class ViolationKind {
         WriteWhileBusy,
         WriteDuringPowerOnReset,
         EnablePulseTooShort,       // PWEH
@@ -40,7 +49,7 @@ public:
         FunctionSetChanged,        // N or F changed after the 4-bit function set
         RsChangedBetweenNibbles,
     };
-    static const char* kind_name(Kind k);
+    static const char* kind_name(ViolationKind k);
 
     // A byte the controller took (instruction when rs is false, data when true).
     struct Transfer {
@@ -51,7 +60,7 @@ public:
 
     struct Violation {
         Cycles at = 0;
-        Kind kind{};
+        ViolationKind kind{};
         bool rs = false;
         std::uint8_t value = 0;    // the nibble or byte concerned, where there is one
         Transfer executing;        // WriteWhileBusy: the byte whose execution was still running
@@ -67,9 +76,12 @@ public:
     void set_fosc(double hz) { fosc_hz_ = hz; }
     double fosc() const { return fosc_hz_; }
 
-    // Pin side: called whenever a pin changes, at time.now().
-    void set_line(Line line, bool level);
-    bool line(Line l) const { return level_[index(l)]; }
+    // Wires one of the module's signals to a pin of the chip: from now on,
+    // and as long as the module lives, the signal follows the pin's level.
+    void connect(Signal s, const Pin& pin);
+    // Pin side: the signal's level changes, at time.now().
+    void set_signal(Signal s, bool level);
+    bool level(Signal s) const { return level_[index(s)]; }
 
     // State.
     bool busy() const;
@@ -99,14 +111,11 @@ public:
     // off. The ROM's ASCII 0x20-0x7D as is; codes 0x00-0x07 as "\0".."\7",
     // 0x5C (the yen sign on this ROM) as "\\", every other code as "\xNN".
     std::string text_view() const;
-    // The same as the module draws it, from the A00 ROM's UTF-8 names
-    // (CGRAM codes as circled digits, blank codes as spaces).
-    std::string text_view_utf8() const;
 
     const std::vector<Violation>& violations() const { return violations_; }
     void clear_violations() { violations_.clear(); }
     // One line per kind with its count and first occurrence, or
-    // "no timing violations".
+    // "no violations".
     std::string report() const;
 
     void set_recording(bool on) { recording_ = on; }
@@ -114,23 +123,24 @@ public:
     void clear_transfers() { transfers_.clear(); }
 
     // Fired when what a person sees changes: a visible cell, a glyph shown on
-    // it, display on/off, the display shift or the number of lines.
-    void on_change(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // it, display on/off, the display shift or the number of lines; while
+    // the subscription lives.
+    [[nodiscard]] Subscription on_change(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
 
 private:
-    static constexpr int kLines = 7;
-    static int index(Line l) { return static_cast<int>(l); }
+    static constexpr int kSignals = 7;
+    static int index(Signal l) { return static_cast<int>(l); }
 
     // Pin side and bus protocol.
     void enable_rose();
     void enable_fell();
-    void check_hold(Line changed);
-    void check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind kind, const char* edge_name);
+    void check_hold(Signal changed);
+    void check_setup(Signal l, Cycles edge, std::uint64_t required_ns, ViolationKind kind, const char* edge_name);
     void take_nibble(bool rs, std::uint8_t nibble);
     std::uint8_t data_nibble() const;
-    void report_violation(Kind kind, std::string detail, bool rs, std::uint8_t value);
+    void report_violation(ViolationKind kind, std::string detail, bool rs, std::uint8_t value);
     // With RS and DB7-DB4 as they are on the bus at this moment.
-    void report_bus_violation(Kind kind, std::string detail);
+    void report_bus_violation(ViolationKind kind, std::string detail);
 
     // Instruction set.
     void execute(bool rs, std::uint8_t byte);
@@ -153,8 +163,8 @@ private:
     double fosc_hz_ = kDefaultFoscHz;
     Cycles reset_done_;                 // end of the power-on reset
 
-    std::array<bool, kLines> level_{};
-    std::array<Cycles, kLines> changed_at_;   // kNever: never moved since power-on
+    std::array<bool, kSignals> level_{};
+    std::array<Cycles, kSignals> changed_at_;   // kNever: never moved since power-on
     Cycles e_rose_at_ = kNever;
     Cycles e_fell_at_ = kNever;
     bool last_fall_was_write_ = false;
@@ -186,7 +196,8 @@ private:
     std::vector<Violation> violations_;
     bool recording_ = true;
     std::vector<Transfer> transfers_;
-    std::vector<std::function<void()>> listeners_;
+    Listeners<> listeners_;
+    std::array<Subscription, kSignals> wires_;
 };
 
 } // namespace sim

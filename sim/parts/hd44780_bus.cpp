@@ -18,28 +18,14 @@ constexpr std::uint64_t kHoldNs = 20;             // tH and tAH after E falls
 // The module ignores its bus until Vcc has been above 2.7 V for 40 ms.
 constexpr std::uint64_t kPowerOnResetNs = 40'000'000;
 
-constexpr Hd44780::Line kDataLines[] = {
-    Hd44780::Line::DB4, Hd44780::Line::DB5, Hd44780::Line::DB6, Hd44780::Line::DB7,
+constexpr Hd44780::Signal kDataSignals[] = {
+    Hd44780::Signal::DB4, Hd44780::Signal::DB5, Hd44780::Signal::DB6, Hd44780::Signal::DB7,
 };
 
-const char* line_name(Hd44780::Line l)
+bool is_data(Hd44780::Signal l)
 {
-    switch (l) {
-    case Hd44780::Line::RS: return "RS";
-    case Hd44780::Line::RW: return "R/W";
-    case Hd44780::Line::E: return "E";
-    case Hd44780::Line::DB4: return "DB4";
-    case Hd44780::Line::DB5: return "DB5";
-    case Hd44780::Line::DB6: return "DB6";
-    case Hd44780::Line::DB7: return "DB7";
-    }
-    return "?";
-}
-
-bool is_data(Hd44780::Line l)
-{
-    return l == Hd44780::Line::DB4 || l == Hd44780::Line::DB5 || l == Hd44780::Line::DB6 ||
-           l == Hd44780::Line::DB7;
+    return l == Hd44780::Signal::DB4 || l == Hd44780::Signal::DB5 || l == Hd44780::Signal::DB6 ||
+           l == Hd44780::Signal::DB7;
 }
 
 std::string hex2(unsigned v)
@@ -57,22 +43,28 @@ Hd44780::Hd44780(TimeBase& time)
     ddram_.fill(0x20);
 }
 
+void Hd44780::connect(Signal s, const Pin& pin)
+{
+    set_signal(s, pin.level());
+    wires_[index(s)] = pin.on_change([this, s](bool level) { set_signal(s, level); });
+}
+
 bool Hd44780::busy() const
 {
     return time_.now() < reset_done_ || time_.now() < busy_until_;
 }
 
-void Hd44780::set_line(Line l, bool level)
+void Hd44780::set_signal(Signal l, bool level)
 {
     if (level_[index(l)] == level)
         return;
     check_hold(l);
-    if (level_[index(Line::E)] && (l == Line::RS || l == Line::RW))
-        report_bus_violation(Kind::AddressSetupTooShort,
-                         std::string(line_name(l)) + " changed while E was high");
+    if (level_[index(Signal::E)] && (l == Signal::RS || l == Signal::RW))
+        report_bus_violation(ViolationKind::AddressSetupTooShort,
+                         std::string(signal_name(l)) + " changed while E was high");
     level_[index(l)] = level;
     changed_at_[index(l)] = time_.now();
-    if (l == Line::E) {
+    if (l == Signal::E) {
         if (level)
             enable_rose();
         else
@@ -80,22 +72,22 @@ void Hd44780::set_line(Line l, bool level)
     }
 }
 
-void Hd44780::check_hold(Line changed)
+void Hd44780::check_hold(Signal changed)
 {
-    if (e_fell_at_ == kNever || changed == Line::E)
+    if (e_fell_at_ == kNever || changed == Signal::E)
         return;
     // Data only has to hold after a write; the module drives DB on a read.
     if (is_data(changed) && !last_fall_was_write_)
         return;
     Cycles held = time_.now() - e_fell_at_;
     if (held < time_.from_ns(kHoldNs))
-        report_bus_violation(Kind::HoldTooShort,
-                         std::string(line_name(changed)) + " changed " +
+        report_bus_violation(ViolationKind::HoldTooShort,
+                         std::string(signal_name(changed)) + " changed " +
                              std::to_string(time_.to_ns(held)) + " ns after E fell, needs " +
                              std::to_string(kHoldNs) + " ns");
 }
 
-void Hd44780::check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind kind,
+void Hd44780::check_setup(Signal l, Cycles edge, std::uint64_t required_ns, ViolationKind kind,
                           const char* edge_name)
 {
     Cycles changed = changed_at_[index(l)];
@@ -103,7 +95,7 @@ void Hd44780::check_setup(Line l, Cycles edge, std::uint64_t required_ns, Kind k
         return;
     Cycles setup = edge - changed;
     if (setup < time_.from_ns(required_ns))
-        report_bus_violation(kind, std::string(line_name(l)) + " changed " +
+        report_bus_violation(kind, std::string(signal_name(l)) + " changed " +
                                    std::to_string(time_.to_ns(setup)) + " ns before " + edge_name +
                                    ", needs " + std::to_string(required_ns) + " ns");
 }
@@ -112,15 +104,15 @@ void Hd44780::enable_rose()
 {
     Cycles now = time_.now();
     if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnableCycleNs))
-        report_bus_violation(Kind::EnableCycleTooShort,
+        report_bus_violation(ViolationKind::EnableCycleTooShort,
                          "E rose " + std::to_string(time_.to_ns(now - e_rose_at_)) +
                              " ns after the previous rise, needs " +
                              std::to_string(kEnableCycleNs) + " ns");
     e_rose_at_ = now;
-    check_setup(Line::RS, now, kAddressSetupNs, Kind::AddressSetupTooShort, "E rose");
-    check_setup(Line::RW, now, kAddressSetupNs, Kind::AddressSetupTooShort, "E rose");
-    if (level_[index(Line::RW)])
-        report_bus_violation(Kind::ReadCycle, "E pulse with R/W high; the board has no use for reads");
+    check_setup(Signal::RS, now, kAddressSetupNs, ViolationKind::AddressSetupTooShort, "E rose");
+    check_setup(Signal::RW, now, kAddressSetupNs, ViolationKind::AddressSetupTooShort, "E rose");
+    if (level_[index(Signal::RW)])
+        report_bus_violation(ViolationKind::ReadCycle, "E pulse with R/W high; the board has no use for reads");
 }
 
 void Hd44780::enable_fell()
@@ -128,11 +120,11 @@ void Hd44780::enable_fell()
     Cycles now = time_.now();
     e_fell_at_ = now;
     if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnablePulseNs))
-        report_bus_violation(Kind::EnablePulseTooShort,
+        report_bus_violation(ViolationKind::EnablePulseTooShort,
                          "E high " + std::to_string(time_.to_ns(now - e_rose_at_)) +
                              " ns, needs " + std::to_string(kEnablePulseNs) + " ns");
-    bool rs = level_[index(Line::RS)];
-    last_fall_was_write_ = !level_[index(Line::RW)];
+    bool rs = level_[index(Signal::RS)];
+    last_fall_was_write_ = !level_[index(Signal::RW)];
     if (!last_fall_was_write_) {
         // A 4-bit read transfers its byte as two nibbles too, so it takes a
         // slot of the same phase flip-flop that writes use.
@@ -140,8 +132,8 @@ void Hd44780::enable_fell()
             awaiting_low_ = !awaiting_low_;
         return;
     }
-    for (Line l : kDataLines)
-        check_setup(l, now, kDataSetupNs, Kind::DataSetupTooShort, "E fell");
+    for (Signal l : kDataSignals)
+        check_setup(l, now, kDataSetupNs, ViolationKind::DataSetupTooShort, "E fell");
     take_nibble(rs, data_nibble());
 }
 
@@ -149,7 +141,7 @@ std::uint8_t Hd44780::data_nibble() const
 {
     std::uint8_t n = 0;
     for (int bit = 0; bit < 4; ++bit)
-        if (level_[index(kDataLines[bit])])
+        if (level_[index(kDataSignals[bit])])
             n |= std::uint8_t(1u << bit);
     return n;
 }
@@ -158,7 +150,7 @@ void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
 {
     Cycles now = time_.now();
     if (now < reset_done_) {
-        report_violation(Kind::WriteDuringPowerOnReset,
+        report_violation(ViolationKind::WriteDuringPowerOnReset,
                          "write " + std::to_string(time_.to_ns(reset_done_ - now) / 1000) +
                              " us before the power-on reset ends",
                          rs, nibble);
@@ -169,7 +161,7 @@ void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
         // next nibble lands where this one should have.
         std::string what = std::string(executing_.rs ? "data write " : "instruction ") +
                            hex2(executing_.value);
-        report_violation(Kind::WriteWhileBusy,
+        report_violation(ViolationKind::WriteWhileBusy,
                          (awaiting_low_ ? "low nibble " : (eight_bit_ ? "byte " : "high nibble ")) +
                              hex2(nibble) + " while " + what + " runs for " +
                              std::to_string(time_.to_ns(busy_until_ - now)) + " ns more",
@@ -190,7 +182,7 @@ void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
     }
     awaiting_low_ = false;
     if (rs != high_nibble_rs_)
-        report_violation(Kind::RsChangedBetweenNibbles,
+        report_violation(ViolationKind::RsChangedBetweenNibbles,
                          "high nibble with RS=" + std::to_string(high_nibble_rs_) +
                              ", low nibble with RS=" + std::to_string(rs),
                          rs, nibble);
@@ -202,12 +194,12 @@ void Hd44780::start_busy(double seconds_at_270khz)
     busy_until_ = time_.now() + time_.from_seconds(seconds_at_270khz * kDefaultFoscHz / fosc_hz_);
 }
 
-void Hd44780::report_bus_violation(Kind kind, std::string detail)
+void Hd44780::report_bus_violation(ViolationKind kind, std::string detail)
 {
-    report_violation(kind, std::move(detail), level_[index(Line::RS)], data_nibble());
+    report_violation(kind, std::move(detail), level_[index(Signal::RS)], data_nibble());
 }
 
-void Hd44780::report_violation(Kind kind, std::string detail, bool rs, std::uint8_t value)
+void Hd44780::report_violation(ViolationKind kind, std::string detail, bool rs, std::uint8_t value)
 {
     Violation v;
     v.at = time_.now();

@@ -2,21 +2,19 @@
 // the summary of everything the firmware did wrong on its bus.
 #include "hd44780.h"
 
-#include "charrom_a00.h"
-
 #include <cstdio>
 
 namespace sim {
 
 namespace {
 
-constexpr Hd44780::Kind kAllKinds[] = {
-    Hd44780::Kind::WriteWhileBusy,       Hd44780::Kind::WriteDuringPowerOnReset,
-    Hd44780::Kind::EnablePulseTooShort,  Hd44780::Kind::EnableCycleTooShort,
-    Hd44780::Kind::AddressSetupTooShort, Hd44780::Kind::DataSetupTooShort,
-    Hd44780::Kind::HoldTooShort,         Hd44780::Kind::ReadCycle,
-    Hd44780::Kind::UndefinedAddress,     Hd44780::Kind::UndefinedInstruction,
-    Hd44780::Kind::FunctionSetChanged,   Hd44780::Kind::RsChangedBetweenNibbles,
+constexpr Hd44780::ViolationKind kAllKinds[] = {
+    Hd44780::ViolationKind::WriteWhileBusy,       Hd44780::ViolationKind::WriteDuringPowerOnReset,
+    Hd44780::ViolationKind::EnablePulseTooShort,  Hd44780::ViolationKind::EnableCycleTooShort,
+    Hd44780::ViolationKind::AddressSetupTooShort, Hd44780::ViolationKind::DataSetupTooShort,
+    Hd44780::ViolationKind::HoldTooShort,         Hd44780::ViolationKind::ReadCycle,
+    Hd44780::ViolationKind::UndefinedAddress,     Hd44780::ViolationKind::UndefinedInstruction,
+    Hd44780::ViolationKind::FunctionSetChanged,   Hd44780::ViolationKind::RsChangedBetweenNibbles,
 };
 
 std::string escaped(std::uint8_t code)
@@ -34,21 +32,21 @@ std::string escaped(std::uint8_t code)
 
 } // namespace
 
-const char* Hd44780::kind_name(Kind k)
+const char* Hd44780::kind_name(ViolationKind k)
 {
     switch (k) {
-    case Kind::WriteWhileBusy: return "write while busy";
-    case Kind::WriteDuringPowerOnReset: return "write during power-on reset";
-    case Kind::EnablePulseTooShort: return "E pulse too short";
-    case Kind::EnableCycleTooShort: return "E cycle too short";
-    case Kind::AddressSetupTooShort: return "address setup too short";
-    case Kind::DataSetupTooShort: return "data setup too short";
-    case Kind::HoldTooShort: return "hold too short";
-    case Kind::ReadCycle: return "read cycle";
-    case Kind::UndefinedAddress: return "undefined DDRAM address";
-    case Kind::UndefinedInstruction: return "undefined instruction";
-    case Kind::FunctionSetChanged: return "function set changed N or F";
-    case Kind::RsChangedBetweenNibbles: return "RS changed between nibbles";
+    case ViolationKind::WriteWhileBusy: return "write while busy";
+    case ViolationKind::WriteDuringPowerOnReset: return "write during power-on reset";
+    case ViolationKind::EnablePulseTooShort: return "E pulse too short";
+    case ViolationKind::EnableCycleTooShort: return "E cycle too short";
+    case ViolationKind::AddressSetupTooShort: return "address setup too short";
+    case ViolationKind::DataSetupTooShort: return "data setup too short";
+    case ViolationKind::HoldTooShort: return "hold too short";
+    case ViolationKind::ReadCycle: return "read cycle";
+    case ViolationKind::UndefinedAddress: return "undefined DDRAM address";
+    case ViolationKind::UndefinedInstruction: return "undefined instruction";
+    case ViolationKind::FunctionSetChanged: return "function set changed N or F";
+    case ViolationKind::RsChangedBetweenNibbles: return "RS changed between nibbles";
     }
     return "?";
 }
@@ -69,22 +67,10 @@ std::string Hd44780::text_view() const
     return text;
 }
 
-std::string Hd44780::text_view_utf8() const
-{
-    std::string text;
-    for (int row = 0; row < 2; ++row) {
-        if (row)
-            text += '\n';
-        for (char c : visible_row(row))
-            text += display_on_ ? a00_utf8(std::uint8_t(c)) : " ";
-    }
-    return text;
-}
-
 std::string Hd44780::report() const
 {
     std::string text;
-    for (Kind kind : kAllKinds) {
+    for (ViolationKind kind : kAllKinds) {
         const Violation* first = nullptr;
         std::size_t count = 0;
         for (const Violation& v : violations_) {
@@ -102,7 +88,7 @@ std::string Hd44780::report() const
                       static_cast<unsigned long long>(first->at), int(first->rs), first->value);
         text += head + first->detail + "\n";
     }
-    return text.empty() ? "no timing violations" : text;
+    return text.empty() ? "no violations" : text;
 }
 
 } // namespace sim

@@ -2,13 +2,12 @@
 
 namespace sim {
 
-PinProbe::PinProbe(Gpio& gpio, int port, int pin, TimeBase& time)
-    : time_(time), level_(gpio.pin_level(port, pin))
+PinProbe::PinProbe(Pin pin, TimeBase& time)
+    : time_(time), level_(pin.level()), watch_(pin.on_change([this](bool level) {
+          level_ = level;
+          edges_.push_back({time_.now(), level});
+      }))
 {
-    gpio.on_pin_change(port, pin, [this](bool level) {
-        level_ = level;
-        edges_.push_back({time_.now(), level});
-    });
 }
 
 std::vector<Cycles> PinProbe::rising_edges(Cycles from, Cycles to) const

@@ -1,8 +1,9 @@
 // A logic-analyser probe on one GPIO pin: it records every edge with the
-// cycle it happened at. The board clips one onto the heartbeat pin, P0.31.
+// cycle it happened at, for as long as it lives. The board clips one onto
+// the heartbeat pin, P0.31.
 #pragma once
 
-#include "gpio.h"
+#include "pin.h"
 #include "time_base.h"
 
 #include <vector>
@@ -17,7 +18,7 @@ public:
         bool operator==(const Edge&) const = default;
     };
 
-    PinProbe(Gpio& gpio, int port, int pin, TimeBase& time);
+    PinProbe(Pin pin, TimeBase& time);
     PinProbe(const PinProbe&) = delete;
     PinProbe& operator=(const PinProbe&) = delete;
 
@@ -32,6 +33,7 @@ private:
     TimeBase& time_;
     bool level_;
     std::vector<Edge> edges_;
+    Subscription watch_;
 };
 
 } // namespace sim

@@ -3,6 +3,7 @@
 // direction, and sets up the pin directions before it drives a pin.
 #include "board_interface/screen_tour.h"
 #include "hex.h"
+#include "lpc2148_map.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,9 +17,9 @@ namespace board_interface_test {
 namespace {
 
 using sim::hex;
+using namespace sim::lpc2148;   // the registers by their names in the user manual
 
-struct Register {
-    const char* name;
+struct UsedRegister {
     std::uint32_t address;
     std::uint8_t width;
     bool read;
@@ -26,30 +27,16 @@ struct Register {
 };
 
 // GPIO is reached a word at a time, the RTC's counters a byte at a time.
-constexpr Register kRegisters[] = {
-    {"IO0PIN", 0xE0028000, 32, true, false},  {"IO0SET", 0xE0028004, 32, false, true},
-    {"IO0DIR", 0xE0028008, 32, true, true},   {"IO0CLR", 0xE002800C, 32, false, true},
-    {"IO1SET", 0xE0028014, 32, false, true},  {"IO1DIR", 0xE0028018, 32, true, true},
-    {"IO1CLR", 0xE002801C, 32, false, true},  {"CCR", 0xE0024008, 8, false, true},
-    {"SEC", 0xE0024020, 8, true, true},       {"MIN", 0xE0024024, 8, true, true},
-    {"HOUR", 0xE0024028, 8, true, true},
+constexpr UsedRegister kRegisters[] = {
+    {IO0PIN, 32, true, false}, {IO0SET, 32, false, true}, {IO0DIR, 32, true, true},
+    {IO0CLR, 32, false, true}, {IO1SET, 32, false, true}, {IO1DIR, 32, true, true},
+    {IO1CLR, 32, false, true}, {CCR, 8, false, true},     {SEC, 8, true, true},
+    {MIN, 8, true, true},      {HOUR, 8, true, true},
 };
 
-constexpr std::uint32_t kIo0Dir = 0xE0028008, kIo1Dir = 0xE0028018;
-constexpr std::uint32_t kIo0Set = 0xE0028004, kIo0Clr = 0xE002800C;
-constexpr std::uint32_t kIo1Set = 0xE0028014, kIo1Clr = 0xE002801C;
-constexpr std::uint32_t kCcr = 0xE0024008;
 constexpr std::uint32_t kHeartbeat = 1u << 31;
 constexpr std::uint32_t kDisplayPins = 0x007F0000;   // P1.16-P1.22
 constexpr std::uint32_t kDisplayRw = 1u << 21;
-
-std::string register_name(std::uint32_t address)
-{
-    for (const Register& r : kRegisters)
-        if (r.address == address)
-            return r.name;
-    return hex(address);
-}
 
 // The tour keeps tallies instead of the whole trace: waits for a button's
 // release read IO0PIN millions of times.
@@ -60,7 +47,7 @@ protected:
     void SetUp() override
     {
         board().trace().set_recording(false);
-        board().trace().add_listener([this](const sim::BusAccess& a) { note(a); });
+        const sim::Subscription tally = board().trace().on_access([this](const sim::BusAccess& a) { note(a); });
         tour_every_screen();
     }
 
@@ -69,13 +56,13 @@ protected:
         ++uses[{a.address, a.width, a.write}];
         if (a.write)
             written_values[a.address].insert(a.value);
-        if (a.address == kIo0Dir || a.address == kIo1Dir)
+        if (a.address == IO0DIR || a.address == IO1DIR)
             direction_accesses.push_back(a);
-        if (a.write && (a.address == kIo1Set || a.address == kIo1Clr) && first_port1_pin_write == sim::kNever)
+        if (a.write && (a.address == IO1SET || a.address == IO1CLR) && first_port1_pin_write == sim::kNever)
             first_port1_pin_write = a.cycle;
-        if (a.write && (a.address == kIo0Set || a.address == kIo0Clr) && first_port0_pin_write == sim::kNever)
+        if (a.write && (a.address == IO0SET || a.address == IO0CLR) && first_port0_pin_write == sim::kNever)
             first_port0_pin_write = a.cycle;
-        if (a.write && a.address == kIo1Clr && a.value == kDisplayRw)
+        if (a.write && a.address == IO1CLR && a.value == kDisplayRw)
             ++rw_driven_low;
     }
 
@@ -89,11 +76,11 @@ protected:
 
 TEST_F(RegisterUse, OnlyTheElevenRegistersAtTheirWidthsAndInTheirDirections)
 {
-    EXPECT_TRUE(board().trace().unexpected().empty())
-        << "first: " << sim::describe(board().trace().unexpected().front());
+    EXPECT_TRUE(board().trace().faults().empty())
+        << "first: " << sim::describe(board().trace().faults().front().first);
 
     std::set<Use> allowed;
-    for (const Register& r : kRegisters) {
+    for (const UsedRegister& r : kRegisters) {
         if (r.read)
             allowed.insert({r.address, r.width, false});
         if (r.written)
@@ -123,9 +110,9 @@ TEST_F(RegisterUse, PinsAreDrivenOneBoardSignalAtATime)
     display_bits_but_rw.erase(kDisplayRw);
 
     const Expected table[] = {
-        {kIo0Set, {kHeartbeat}},          {kIo0Clr, {kHeartbeat}},
-        {kIo1Set, display_bits_but_rw},   {kIo1Clr, display_bits},
-        {kCcr, {0x11}},   // counters enabled, counted from the 32.768 kHz oscillator
+        {IO0SET, {kHeartbeat}},          {IO0CLR, {kHeartbeat}},
+        {IO1SET, display_bits_but_rw},   {IO1CLR, display_bits},
+        {CCR, {0x11}},   // counters enabled, counted from the 32.768 kHz oscillator
     };
     for (const Expected& e : table) {
         for (std::uint32_t v : written_values[e.address])
@@ -145,14 +132,14 @@ TEST_F(RegisterUse, DirectionsAreSetWholeThenBitByBitBeforeAnyPinIsDriven)
         std::uint32_t value;
     };
     const Step expected[] = {
-        {kIo0Dir, true, 0xFFFFFFFF},
-        {kIo1Dir, true, 0xFFFFFFFF},
-        {kIo0Dir, false, 0xFFFFFFFF}, {kIo0Dir, true, 0xFFFFFFFF},   // heartbeat
-        {kIo0Dir, false, 0xFFFFFFFF}, {kIo0Dir, true, 0xBFFFFFFF},   // select
-        {kIo0Dir, false, 0xBFFFFFFF}, {kIo0Dir, true, 0xAFFFFFFF},   // INC
-        {kIo0Dir, false, 0xAFFFFFFF}, {kIo0Dir, true, 0x8FFFFFFF},   // DEC
-        {kIo0Dir, false, 0x8FFFFFFF}, {kIo0Dir, true, 0x8FFFFFFF},   // select again
-        {kIo1Dir, false, 0xFFFFFFFF}, {kIo1Dir, true, 0xFFFFFFFF | kDisplayPins},
+        {IO0DIR, true, 0xFFFFFFFF},
+        {IO1DIR, true, 0xFFFFFFFF},
+        {IO0DIR, false, 0xFFFFFFFF}, {IO0DIR, true, 0xFFFFFFFF},   // heartbeat
+        {IO0DIR, false, 0xFFFFFFFF}, {IO0DIR, true, 0xBFFFFFFF},   // select
+        {IO0DIR, false, 0xBFFFFFFF}, {IO0DIR, true, 0xAFFFFFFF},   // INC
+        {IO0DIR, false, 0xAFFFFFFF}, {IO0DIR, true, 0x8FFFFFFF},   // DEC
+        {IO0DIR, false, 0x8FFFFFFF}, {IO0DIR, true, 0x8FFFFFFF},   // select again
+        {IO1DIR, false, 0xFFFFFFFF}, {IO1DIR, true, 0xFFFFFFFF | kDisplayPins},
     };
     ASSERT_EQ(direction_accesses.size(), std::size(expected)) << "direction registers are set only at power-up";
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -29,9 +29,9 @@ protected:
 char register_letter(std::uint32_t address)
 {
     switch (address) {
-    case kHour: return 'H';
-    case kMin: return 'M';
-    case kSec: return 'S';
+    case HOUR: return 'H';
+    case MIN: return 'M';
+    case SEC: return 'S';
     }
     return '?';
 }
@@ -43,7 +43,7 @@ TEST_P(ReadTime, ReturnsATimeTheClockHeld)
     rtc.set_time(c.held);
     rtc.set_subsecond(0);   // a whole second before the clock ticks by itself
     bool ticked = false;
-    board().trace().add_listener([&](const sim::BusAccess& a) {
+    const sim::Subscription tick = board().trace().on_access([&](const sim::BusAccess& a) {
         if (!ticked && !a.write && a.address == c.tick_after) {
             ticked = true;
             rtc.step_second();
@@ -69,10 +69,10 @@ TEST_P(ReadTime, ReturnsATimeTheClockHeld)
 INSTANTIATE_TEST_SUITE_P(
     Carries, ReadTime,
     ::testing::Values(ReadCase{"LastSecondOfTheDay", {23, 59, 59}, 0, {23, 59, 59}, "HMSHM"},
-                      ReadCase{"HourCarryAfterHourRead", {10, 59, 59}, kHour, {11, 0, 0}, "HMSH" "HMSHM"},
-                      ReadCase{"HourCarryAfterMinuteRead", {10, 59, 59}, kMin, {11, 0, 0}, "HMSH" "HMSHM"},
-                      ReadCase{"MinuteCarryAfterMinuteRead", {10, 58, 59}, kMin, {10, 59, 0}, "HMSHM" "HMSHM"},
-                      ReadCase{"HourCarryAfterSecondRead", {10, 59, 59}, kSec, {11, 0, 0}, "HMSH" "HMSHM"}),
+                      ReadCase{"HourCarryAfterHourRead", {10, 59, 59}, HOUR, {11, 0, 0}, "HMSH" "HMSHM"},
+                      ReadCase{"HourCarryAfterMinuteRead", {10, 59, 59}, MIN, {11, 0, 0}, "HMSH" "HMSHM"},
+                      ReadCase{"MinuteCarryAfterMinuteRead", {10, 58, 59}, MIN, {10, 59, 0}, "HMSHM" "HMSHM"},
+                      ReadCase{"HourCarryAfterSecondRead", {10, 59, 59}, SEC, {11, 0, 0}, "HMSH" "HMSHM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

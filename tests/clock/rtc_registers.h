@@ -1,8 +1,10 @@
-// The RTC registers that the firmware's clock code reaches, and readable
-// names for what the tests see of them on the bus.
+// The RTC registers that the firmware's clock code reaches, by their names
+// in the chip's memory map, and readable names for what the tests see of
+// them on the bus.
 #pragma once
 
 #include "board.h"
+#include "lpc2148_map.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +12,10 @@
 
 namespace clock_test {
 
-inline constexpr std::uint32_t kCcr = sim::Rtc::kBase + 0x08;
-inline constexpr std::uint32_t kSec = sim::Rtc::kBase + 0x20;
-inline constexpr std::uint32_t kMin = sim::Rtc::kBase + 0x24;
-inline constexpr std::uint32_t kHour = sim::Rtc::kBase + 0x28;
+using sim::lpc2148::CCR;
+using sim::lpc2148::HOUR;
+using sim::lpc2148::MIN;
+using sim::lpc2148::SEC;
 
 // "12:34:56"
 inline std::string clock_text(const sim::Rtc::Time& t)

@@ -26,7 +26,7 @@ TEST_F(Start, WritesCcrOnlyAndKeepsTheTime)
 
         ASSERT_EQ(r.accesses.size(), 1u);
         const sim::BusAccess& w = r.accesses[0];
-        EXPECT_TRUE(w.write && w.address == kCcr && w.width == 8) << sim::describe(w);
+        EXPECT_TRUE(w.write && w.address == CCR && w.width == 8) << sim::describe(w);
         EXPECT_EQ(w.value, 0x11u) << "clock enabled, counted from the 32.768 kHz oscillator";
         EXPECT_TRUE(board().rtc().counting());
         EXPECT_EQ(clock_text(board().rtc().time()), clock_text(held));
@@ -74,9 +74,9 @@ TEST_F(Start, StartUpWritesOnlyCcr)
 {
     boot_to_main_loop();
     for (const sim::BusAccess& a : board().trace().accesses()) {
-        bool rtc_write = a.write && a.address >= Rtc::kBase && a.address < Rtc::kBase + Rtc::kSize;
+        bool rtc_write = a.write && sim::lpc2148::within(sim::lpc2148::kRtcBase, sim::lpc2148::kApbBlockSize, a.address, 1);
         if (rtc_write) {
-            EXPECT_EQ(a.address, kCcr) << sim::describe(a);
+            EXPECT_EQ(a.address, CCR) << sim::describe(a);
             EXPECT_EQ(a.value, 0x11u) << sim::describe(a);
         }
     }

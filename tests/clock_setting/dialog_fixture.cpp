@@ -1,5 +1,7 @@
 #include "clock_setting/dialog_fixture.h"
 
+#include "lpc2148_map.h"
+
 namespace clock_setting_test {
 
 namespace {
@@ -18,9 +20,9 @@ struct FieldFacts {
 };
 
 constexpr FieldFacts kFields[] = {
-    {Field::Hours, "HOUR", 0xE0024028, "Hora:", 23},
-    {Field::Minutes, "MIN", 0xE0024024, "Min.:", 59},
-    {Field::Seconds, "SEC", 0xE0024020, "Seg.:", 59},
+    {Field::Hours, "HOUR", sim::lpc2148::HOUR, "Hora:", 23},
+    {Field::Minutes, "MIN", sim::lpc2148::MIN, "Min.:", 59},
+    {Field::Seconds, "SEC", sim::lpc2148::SEC, "Seg.:", 59},
 };
 
 const FieldFacts& facts(Field f)
@@ -66,7 +68,7 @@ void ClockSettingTest::power_up()
 {
     sim::Board& b = board();
     b.display().set_recording(true);
-    b.trace().add_listener([this, &b](const sim::BusAccess& a) {
+    time_writes_watch_ = b.trace().on_access([this, &b](const sim::BusAccess& a) {
         Field field;
         if (a.write && time_register(a.address, field))
             time_writes_.push_back({field, a.width, std::uint8_t(a.value), a.cycle, b.rtc().time()});

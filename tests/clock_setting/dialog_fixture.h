@@ -78,6 +78,7 @@ protected:
 
 private:
     std::vector<TimeWrite> time_writes_;
+    sim::Subscription time_writes_watch_;
 };
 
 } // namespace clock_setting_test

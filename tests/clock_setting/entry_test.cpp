@@ -1,11 +1,12 @@
 // The dialog is offered once, at power-up, and only to a user who holds
 // select down through the splash screen.
 #include "clock_setting/dialog_fixture.h"
+#include "lpc2148_map.h"
 
 namespace clock_setting_test {
 namespace {
 
-constexpr std::uint32_t kIo0Pin = 0xE0028000;
+using sim::lpc2148::IO0PIN;
 
 class DialogEntry : public ClockSettingTest {
 public:
@@ -24,7 +25,7 @@ public:
     {
         auto tested = [&] {
             for (const sim::BusAccess& a : board().trace().accesses())
-                if (!a.write && a.address == kIo0Pin)
+                if (!a.write && a.address == IO0PIN)
                     return true;
             return false;
         };

@@ -1,13 +1,14 @@
 // What the dialog leaves in the RTC: each field's value, written to its own
 // register when select confirms the field, while the clock runs on.
 #include "clock_setting/dialog_fixture.h"
+#include "lpc2148_map.h"
 
 #include <algorithm>
 
 namespace clock_setting_test {
 namespace {
 
-constexpr std::uint32_t kCcrAddress = 0xE0024008;
+using sim::lpc2148::CCR;
 
 class ClockSettingWrites : public ClockSettingTest {
 protected:
@@ -31,7 +32,7 @@ protected:
     {
         const auto& bus = board().trace().accesses();
         return std::count_if(bus.begin(), bus.end(),
-                             [](const sim::BusAccess& a) { return a.write && a.address == kCcrAddress; });
+                             [](const sim::BusAccess& a) { return a.write && a.address == CCR; });
     }
 };
 

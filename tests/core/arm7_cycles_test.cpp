@@ -65,19 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Arm7tdmi, ExecutedCycles, testing::Values(
     CycleCase{"mcr p15 (no coprocessor: undefined)", 0xEE010F10, {2, 1, 0}, 0},
     CycleCase{"undefined instruction space", 0xE7F000F0, {2, 1, 0}, 0}));
 
-TEST(MultiplierEarlyTermination, CountsTheSignificantBytesOfRs)
-{
-    struct { std::uint32_t rs; bool is_signed; unsigned m; } cases[] = {
-        {0x00000000, true, 1}, {0x000000FF, true, 1}, {0xFFFFFF80, true, 1},
-        {0x0000FF00, true, 2}, {0xFFFF8000, true, 2}, {0x00FF0000, true, 3},
-        {0x7F000000, true, 4}, {0x80000000, true, 4},
-        {0xFFFFFFFF, false, 4}, {0x000000FF, false, 1},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(multiply_m(c.rs, c.is_signed), c.m) << std::hex << c.rs;
-    EXPECT_EQ(executed_cycles(0xE0000291, 10u).i, 1u) << "mul with a small known multiplier";
-}
-
 TEST(ConditionalInstructions, AreToldApartFromThoseThatAlwaysRun)
 {
     EXPECT_TRUE(is_conditional(0x01A00001));    // moveq r0, r1

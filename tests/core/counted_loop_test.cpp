@@ -2,6 +2,7 @@
 // core skipping their passes ends up exactly where one running them pass by
 // pass does -- same registers, flags and cycle, whether the loop runs out,
 // the run's time ends inside it or an event falls due during it.
+#include "arm_psr.h"
 #include "board.h"
 #include "counted_loop.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kCode = 0x100;
 constexpr std::uint32_t kBranchToSelf = 0xEAFFFFFE;
-constexpr std::uint32_t kAnyFlags = 0xF0000000;
 
 struct LoopCase {
     const char* name;
@@ -105,7 +105,7 @@ protected:
             b->memory().write_words(kCode, words);
             for (unsigned n = 0; n < 4; ++n)
                 b->cpu().set_reg(n, GetParam().r[n]);
-            b->cpu().set_cpsr((b->cpu().cpsr() & ~kAnyFlags) | 0x60000000);
+            b->cpu().set_cpsr((b->cpu().cpsr() & ~psr::kFlags) | psr::kZero | psr::kCarry);
             b->cpu().set_pc(kCode);
         }
     }
@@ -129,7 +129,7 @@ protected:
 TEST_P(LoopSkipping, RunsOutAtTheSameCycle)
 {
     for (Board* b : {&stepped, &skipping}) {
-        RunResult r = b->cpu().run_until_pc(exit(), 1'000'000);
+        RunResult r = b->cpu().continue_to(exit(), 1'000'000);
         ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
     }
     expect_same_state();
@@ -160,7 +160,7 @@ TEST_P(LoopSkipping, EventsFallDueAtTheSamePass)
         Board& b = *boards[i];
         for (Cycles at : {5, 41, 42, 43, 500})
             b.time().schedule(at, [&b, &out = seen[i]] { out.push_back({b.time().now(), b.cpu().reg(3)}); });
-        b.cpu().run_until_pc(exit(), 1'000'000);
+        b.cpu().continue_to(exit(), 1'000'000);
     }
     EXPECT_EQ(seen[1], seen[0]);
     expect_same_state();

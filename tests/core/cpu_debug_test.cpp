@@ -2,6 +2,7 @@
 // accessing instruction with nothing of it done, a step runs exactly one
 // instruction, and going on after either runs the program as if it had
 // never stopped.
+#include "arm_fields.h"
 #include "core_fixture.h"
 
 #include <vector>
@@ -12,7 +13,6 @@ namespace {
 constexpr std::uint32_t kData = 0x40000100;
 constexpr std::uint32_t kNop = 0xE1A07007;          // mov r7, r7    1S
 constexpr std::uint32_t kMarkDone = 0xE3A08001;     // mov r8, #1
-constexpr std::uint32_t kLoadBit = 1u << 20;        // L of single and block transfers
 
 struct WatchCase {
     const char* name;
@@ -70,15 +70,15 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
 
     // The same instructions undisturbed, for what the program ends with.
     set_up_state();
-    ASSERT_EQ(cpu.run_until(time.now() + 50).reason, StopReason::TimeReached);
+    ASSERT_EQ(cpu.continue_until(time.now() + 50).reason, StopReason::TimeReached);
     const State undisturbed = state();
 
     set_up_state();
     const State before = state();
     const Cycles start = time.now();
     const std::uint64_t executed = cpu.instructions_executed();
-    cpu.add_watchpoint(c.watch);
-    RunResult r = cpu.run_until(time.now() + 50);
+    cpu.debug_points().add_watchpoint(c.watch);
+    RunResult r = cpu.continue_until(time.now() + 50);
     if (c.stops) {
         ASSERT_EQ(r.reason, StopReason::Watchpoint) << describe(r);
         EXPECT_EQ(cpu.pc(), kCode + 4);
@@ -88,12 +88,12 @@ TEST_P(Watchpoint, StopsInFrontOfTheAccessWithNothingOfItDone)
         if (c.first_word_stored)
             expected.word0 = cpu.reg(2);
         EXPECT_EQ(state(), expected);
-        ASSERT_TRUE(cpu.watch_hit());
-        EXPECT_EQ(cpu.watch_hit()->address, c.hit_address);
-        EXPECT_EQ(cpu.watch_hit()->write, (c.access & kLoadBit) == 0);
-        EXPECT_EQ(cpu.watch_hit()->watch, c.watch);
+        ASSERT_TRUE(r.watch);
+        EXPECT_EQ(r.watch->address, c.hit_address);
+        EXPECT_EQ(r.watch->write, !arm::loads(c.access));
+        EXPECT_EQ(r.watch->watch, c.watch);
         // Resuming lets the instruction through, once.
-        r = cpu.run_until(time.now() + 50);
+        r = cpu.continue_until(time.now() + 50);
     }
     EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
     EXPECT_EQ(state(), undisturbed);
@@ -125,17 +125,17 @@ TEST_F(CoreTest, WatchpointStopsAtEachPassOfALoopButNotTwiceAtOnce)
     });
     cpu.set_reg(0, 1);
     cpu.set_reg(1, kData);
-    cpu.add_watchpoint(writes_to(kData + 4));
+    cpu.debug_points().add_watchpoint(writes_to(kData + 4));
     // The first run starts at the store: that one goes through.
     for (std::uint32_t pass = 1; pass <= 3; ++pass) {
-        RunResult r = cpu.run_until(time.now() + 100);
+        RunResult r = cpu.continue_until(time.now() + 100);
         ASSERT_EQ(r.reason, StopReason::Watchpoint) << describe(r);
         EXPECT_EQ(cpu.pc(), kCode);
         EXPECT_EQ(time.now(), 6u * pass);
         EXPECT_EQ(memory.read32(kData + 4), pass) << "the stopped store has not happened";
     }
-    cpu.remove_watchpoint(writes_to(kData + 4));
-    EXPECT_EQ(cpu.run_until(time.now() + 100).reason, StopReason::TimeReached);
+    cpu.debug_points().remove_watchpoint(writes_to(kData + 4));
+    EXPECT_EQ(cpu.continue_until(time.now() + 100).reason, StopReason::TimeReached);
 }
 
 TEST_F(CoreTest, StepsRunOneInstructionEach)
@@ -178,7 +178,7 @@ TEST_F(CoreTest, StepIntoAnExceptionEndsAtItsVector)
     for (const Case& c : cases) {
         program({c.word, kBranchToSelf});
         cpu.code_changed(kCode, 8);
-        cpu.set_cpsr(0x10);   // user mode
+        cpu.set_cpsr(std::uint32_t(Mode::User));
         cpu.set_reg(1, 0x80000000);
         cpu.set_pc(kCode);
         RunResult r = cpu.step();
@@ -192,24 +192,24 @@ TEST_F(CoreTest, StepFromABreakpointPassesItEvenWithAnotherFurtherOn)
 {
     program({0xE2800001, 0xE2800001, 0xE2800001, kBranchToSelf});   // add r0, r0, #1 three times
     cpu.set_reg(0, 0);
-    cpu.add_breakpoint(kCode);
-    cpu.add_breakpoint(kCode + 8);
+    cpu.debug_points().add_breakpoint(kCode);
+    cpu.debug_points().add_breakpoint(kCode + 8);
     ASSERT_EQ(cpu.step().reason, StopReason::Stepped);
     EXPECT_EQ(cpu.pc(), kCode + 4);
     EXPECT_EQ(cpu.reg(0), 1u);
-    ASSERT_EQ(cpu.run_until(100).reason, StopReason::Breakpoint);
+    ASSERT_EQ(cpu.continue_until(100).reason, StopReason::Breakpoint);
     EXPECT_EQ(cpu.pc(), kCode + 8);
     EXPECT_EQ(cpu.reg(0), 2u);
 }
 
-TEST_F(CoreTest, ContinuingARunThatEndedByTimeStopsAtABreakpointWhereItEnded)
+TEST_F(CoreTest, RunAfterARunThatEndedByTimeStopsAtABreakpointWhereItEnded)
 {
     program({0xE2800001, 0xEAFFFFFD});   // add r0, r0, #1; b kCode: 4 cycles a pass
-    cpu.add_breakpoint(kCode);
-    ASSERT_EQ(cpu.run_until(2).reason, StopReason::TimeReached);
+    cpu.debug_points().add_breakpoint(kCode);
+    ASSERT_EQ(cpu.continue_until(2).reason, StopReason::TimeReached);
     ASSERT_EQ(cpu.pc(), kCode);
     const Cycles ended = time.now();
-    RunResult r = cpu.continue_until(100);
+    RunResult r = cpu.run_until(100);
     EXPECT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
     EXPECT_EQ(time.now(), ended);
 }

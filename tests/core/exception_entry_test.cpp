@@ -8,7 +8,9 @@
 namespace sim::testing {
 namespace {
 
-constexpr std::uint32_t kUser = 0x10;
+constexpr std::uint32_t kUser = std::uint32_t(Mode::User);
+constexpr std::uint32_t kSystem = std::uint32_t(Mode::System);
+constexpr std::uint32_t kBothMasks = psr::kIrqMask | psr::kFiqMask;
 constexpr std::uint32_t kFaultAt = kCode + 4;
 constexpr std::uint32_t kUnmapped = 0x80000000;
 // A handler's first instruction; a run stopped at the vector has not run it.
@@ -44,17 +46,17 @@ TEST_P(SynchronousException, EntersItsModeAtItsVector)
     });
     program({kHandlerBody}, c.vector);
     std::vector<ExceptionTaken> taken;
-    cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
-    cpu.set_cpsr(kUser | 0xF0000000);
+    Subscription listening = cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
+    cpu.set_cpsr(kUser | psr::kFlags);
     cpu.set_reg(1, c.address);
     cpu.set_reg(2, 0);
 
-    RunResult r = cpu.run_until_pc(c.vector, 1000);
+    RunResult r = cpu.continue_to(c.vector, 1000);
 
     ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
     EXPECT_EQ(cpu.mode(), c.mode);
-    EXPECT_EQ(cpu.cpsr() & 0xC0, 0x80u) << "IRQ masked, FIQ not";
-    EXPECT_EQ(cpu.spsr(), kUser | 0xF0000000);
+    EXPECT_EQ(cpu.cpsr() & kBothMasks, psr::kIrqMask) << "IRQ masked, FIQ not";
+    EXPECT_EQ(cpu.spsr(), kUser | psr::kFlags);
     EXPECT_EQ(cpu.reg(14), c.lr);
     EXPECT_EQ(cpu.reg(2), 0u);
     ASSERT_EQ(taken.size(), 1u);
@@ -88,14 +90,14 @@ TEST_F(CoreTest, WriteToFlashLeavesFlashUnchanged)
     program({0xE5810000, kBranchToSelf});   // str r0, [r1]
     cpu.set_reg(0, 0x12345678);
     cpu.set_reg(1, 0x200);
-    cpu.run_until_pc(0x10, 100);
+    cpu.continue_to(0x10, 100);
     EXPECT_EQ(memory.read32(0x200), 0xFFFFFFFFu) << "erased flash";
 }
 
 struct InterruptCase {
     const char* what;
     bool fiq;                 // the line asserted: FIQ, else IRQ
-    std::uint32_t unmasked;   // CPSR control byte the program sets
+    std::uint32_t unmasked;   // CPSR control byte the program sets (system mode)
     bool taken;
 };
 
@@ -115,10 +117,10 @@ TEST_P(InterruptLine, IsTakenOnlyOnceTheCpsrAllowsIt)
         0xE321F000 | c.unmasked,     // msr cpsr_c, #unmasked
         kBranchToSelf,               // kCode + 12
     });
-    cpu.set_cpsr(0xDF);             // system mode, IRQ and FIQ masked
+    cpu.set_cpsr(kSystem | kBothMasks);
     cpu.set_reg(3, 5);
     std::vector<ExceptionTaken> taken;
-    cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
+    Subscription listening = cpu.add_exception_listener([&](const ExceptionTaken& t) { taken.push_back(t); });
     if (c.fiq)
         cpu.set_fiq(true);
     else
@@ -127,7 +129,7 @@ TEST_P(InterruptLine, IsTakenOnlyOnceTheCpsrAllowsIt)
     program({kHandlerBody}, vector);
     cpu.set_reg(2, 0);
 
-    RunResult r = cpu.run_until_pc(vector, 200);
+    RunResult r = cpu.continue_to(vector, 200);
 
     if (!c.taken) {
         EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
@@ -143,16 +145,16 @@ TEST_P(InterruptLine, IsTakenOnlyOnceTheCpsrAllowsIt)
     EXPECT_EQ(cpu.pc(), vector);
     EXPECT_EQ(cpu.mode(), c.fiq ? Mode::Fiq : Mode::Irq);
     EXPECT_EQ(cpu.reg(14), kCode + 16);
-    EXPECT_EQ(cpu.spsr() & 0xFF, 0x10u | c.unmasked);
-    EXPECT_EQ(cpu.cpsr() & 0xC0, c.fiq ? 0xC0u : (0x80u | (c.unmasked & 0x40)));
+    EXPECT_EQ(cpu.spsr() & psr::kControl, c.unmasked);
+    EXPECT_EQ(cpu.cpsr() & kBothMasks, c.fiq ? kBothMasks : (psr::kIrqMask | (c.unmasked & psr::kFiqMask)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lpc2148, InterruptLine, ::testing::Values(
-    InterruptCase{"IRQ, both unmasked", false, 0x1F, true},
-    InterruptCase{"IRQ, only FIQ masked", false, 0x5F, true},
-    InterruptCase{"IRQ, IRQ masked", false, 0x9F, false},
-    InterruptCase{"FIQ, only IRQ masked", true, 0x9F, true},
-    InterruptCase{"FIQ, FIQ masked", true, 0x5F, false}));
+    InterruptCase{"IRQ, both unmasked", false, kSystem, true},
+    InterruptCase{"IRQ, only FIQ masked", false, kSystem | psr::kFiqMask, true},
+    InterruptCase{"IRQ, IRQ masked", false, kSystem | psr::kIrqMask, false},
+    InterruptCase{"FIQ, only IRQ masked", true, kSystem | psr::kIrqMask, true},
+    InterruptCase{"FIQ, FIQ masked", true, kSystem | psr::kFiqMask, false}));
 
 } // namespace
 } // namespace sim::testing

@@ -47,7 +47,7 @@ struct Observed {
     explicit Observed(bool skip_loops) : board(sim::BoardConfig{.skip_counted_loops = skip_loops})
     {
         board.load(firmware());
-        board.display().on_change([this] { frames.push_back({board.time().now(), board.display().text_view()}); });
+        frame_watch = board.display().on_change([this] { frames.push_back({board.time().now(), board.display().text_view()}); });
     }
 
     void play(const Scenario& s)
@@ -61,6 +61,7 @@ struct Observed {
 
     sim::Board board;
     std::vector<Frame> frames;
+    sim::Subscription frame_watch;
 };
 
 class LoopSkippingOnFirmware : public ::testing::TestWithParam<Scenario> {};

@@ -24,18 +24,18 @@ public:
     std::uint32_t read_value = 0xBEEF;
 
     std::string name() const override { return "fake"; }
-    bool read(std::uint32_t offset, unsigned width, std::uint32_t& value) override
+    AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override
     {
         seen.push_back({offset, width, false, read_value, time_.now()});
         if (offset >= 0x10)
-            return false;
+            return AccessFault::NoRegister;
         value = read_value;
-        return true;
+        return AccessFault::None;
     }
-    bool write(std::uint32_t offset, unsigned width, std::uint32_t value) override
+    AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override
     {
         seen.push_back({offset, width, true, value, time_.now()});
-        return offset < 0x10;
+        return offset < 0x10 ? AccessFault::None : AccessFault::NoRegister;
     }
 
 private:
@@ -62,7 +62,7 @@ TEST_F(PeripheralAccess, EachAccessInABlockSeesItsOwnCycle)
         kBranchToSelf,
     });
     cpu.set_reg(5, 0xE0000018);
-    ASSERT_EQ(cpu.run_until_pc(kCode + 32, 1000).reason, StopReason::Breakpoint);
+    ASSERT_EQ(cpu.continue_to(kCode + 32, 1000).reason, StopReason::Breakpoint);
     using S = FakeDevice::Seen;
     std::vector<S> want = {
         {0x0, 32, true, 0x5A, 5},  {0x1, 8, true, 0x5B, 8}, {0x2, 16, false, 0xBEEF, 10},
@@ -72,19 +72,22 @@ TEST_F(PeripheralAccess, EachAccessInABlockSeesItsOwnCycle)
     EXPECT_EQ(cpu.reg(2), 0xBEEFu);
     ASSERT_EQ(trace.accesses().size(), want.size());
     EXPECT_EQ(describe(trace.accesses()[1]), "@8 W8 0xE0000011 = 0x0000005B");
-    EXPECT_TRUE(trace.unexpected().empty());
+    EXPECT_TRUE(trace.faults().empty());
     EXPECT_EQ(time.now(), 15u);   // the stm ends the block's cost
 }
 
-TEST_F(PeripheralAccess, AccessesNoModelAnswersAreRecordedAsUnexpected)
+TEST_F(PeripheralAccess, AccessesNoModelAnswersAreRecordedAsUnexpectedWithTheirFault)
 {
     struct Case {
         const char* what;
         std::uint32_t address;
+        AccessFault fault;
     } cases[] = {
-        {"an offset the model does not have", 0xE0000020},
-        {"a peripheral nobody modelled (system control)", 0xE01FC040},
-        {"the VIC on the AHB", 0xFFFFF000},
+        {"an offset the model does not have", 0xE0000020, AccessFault::NoRegister},
+        {"a peripheral nobody modelled (system control)", lpc2148::kSystemControlBase + 0x40,
+         AccessFault::NotModelled},
+        {"the VIC on the AHB", lpc2148::kVicBase, AccessFault::NotModelled},
+        {"reserved peripheral space", 0xE0018000, AccessFault::NoPeripheral},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,12 +96,16 @@ TEST_F(PeripheralAccess, AccessesNoModelAnswersAreRecordedAsUnexpected)
         program({0xE5910000, 0xE5810000, kBranchToSelf});   // ldr r0, [r1]; str r0, [r1]
         cpu.set_reg(0, 0x1234);
         cpu.set_reg(1, c.address);
-        ASSERT_EQ(cpu.run_until_pc(kCode + 8, 100).reason, StopReason::Breakpoint);
+        ASSERT_EQ(cpu.continue_to(kCode + 8, 100).reason, StopReason::Breakpoint);
         EXPECT_EQ(cpu.reg(0), 0u) << "an unanswered read floats to 0";
-        ASSERT_EQ(trace.unexpected().size(), 2u);
-        EXPECT_EQ(trace.unexpected()[0].address, c.address);
-        EXPECT_FALSE(trace.unexpected()[0].write);
-        EXPECT_TRUE(trace.unexpected()[1].write);
+        ASSERT_EQ(trace.faults().size(), 2u);
+        EXPECT_EQ(trace.faults()[0].first.address, c.address);
+        EXPECT_FALSE(trace.faults()[0].first.write);
+        EXPECT_TRUE(trace.faults()[1].first.write);
+        for (const FaultTally& t : trace.faults()) {
+            EXPECT_EQ(t.first.fault, c.fault);
+            EXPECT_EQ(t.count, 1u);
+        }
     }
 }
 

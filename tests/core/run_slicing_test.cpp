@@ -32,7 +32,7 @@ TEST_P(RunSlicing, GivesTheSameBusTraceAsOneRun)
 
     const Slicing& s = GetParam();
     if (s.breakpoint)
-        sliced.cpu().add_breakpoint(firmware().symbol(s.breakpoint).value + s.offset);
+        sliced.cpu().debug_points().add_breakpoint(firmware().symbol(s.breakpoint).value + s.offset);
     unsigned stops = 0;
     while (sliced.time().now() < kEnd) {
         sim::RunResult r = sliced.run_until(std::min(kEnd, sliced.time().now() + s.slice));

@@ -16,7 +16,7 @@ TEST_F(VirtualTime, CountdownLoopCostsItsCycleTableTotal)
         0x1AFFFFFD,   // bne .-4              2S+1N nine times taken, 1S once not
         kBranchToSelf,
     });
-    RunResult r = cpu.run_until_pc(kCode + 12, 1000);
+    RunResult r = cpu.continue_to(kCode + 12, 1000);
     ASSERT_EQ(r.reason, StopReason::Breakpoint) << describe(r);
     EXPECT_EQ(cpu.pc(), kCode + 12);
     EXPECT_EQ(time.now(), 1u + 10 * 1 + 9 * 3 + 1);
@@ -28,14 +28,14 @@ TEST_F(VirtualTime, FlashWaitStatesSlowCodeInFlash)
 {
     cpu.set_wait_states(lpc2148::kFlashBase, lpc2148::kFlashSize, 1);
     program({0xE3A0000A, 0xE2500001, 0x1AFFFFFD, kBranchToSelf});
-    cpu.run_until_pc(kCode + 12, 1000);
+    cpu.continue_to(kCode + 12, 1000);
     EXPECT_EQ(time.now(), 2u * (1 + 10 * 1 + 9 * 3 + 1));
 }
 
 TEST_F(VirtualTime, RunEndsAtTheBlockThatReachesTheLimit)
 {
     program({kBranchToSelf});   // one 3-cycle block, over and over
-    RunResult r = cpu.run_until(1000);
+    RunResult r = cpu.continue_until(1000);
     EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
     EXPECT_GE(time.now(), 1000u);
     EXPECT_LT(time.now(), 1003u);
@@ -50,13 +50,13 @@ TEST_F(VirtualTime, EventsRunWhenTheirTimeComesAndMayStopTheRun)
         seen = time.now();
         cpu.request_stop();
     });
-    RunResult r = cpu.run_until(10'000);
+    RunResult r = cpu.continue_until(10'000);
     EXPECT_EQ(r.reason, StopReason::StopRequested) << describe(r);
     EXPECT_GE(seen, 300u);
     EXPECT_LT(seen, 303u);
     EXPECT_EQ(time.now(), seen);
     // The request is used up: the next run goes on to its limit.
-    EXPECT_EQ(cpu.run_until(1000).reason, StopReason::TimeReached);
+    EXPECT_EQ(cpu.continue_until(1000).reason, StopReason::TimeReached);
 }
 
 TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
@@ -67,11 +67,11 @@ TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
         0xEAFFFFFC,   // b kCode
     });
     cpu.set_reg(0, 0);
-    cpu.add_breakpoint(kCode + 4);
-    ASSERT_EQ(cpu.run_until(1000).reason, StopReason::Breakpoint);
+    cpu.debug_points().add_breakpoint(kCode + 4);
+    ASSERT_EQ(cpu.continue_until(1000).reason, StopReason::Breakpoint);
     EXPECT_EQ(cpu.reg(0), 1u);
     EXPECT_EQ(time.now(), 1u);
-    ASSERT_EQ(cpu.run_until(1000).reason, StopReason::Breakpoint);
+    ASSERT_EQ(cpu.continue_until(1000).reason, StopReason::Breakpoint);
     EXPECT_EQ(cpu.pc(), kCode + 4);
     EXPECT_EQ(cpu.reg(0), 3u);
     EXPECT_EQ(time.now(), 1u + 1 + 3 + 1);
@@ -79,10 +79,10 @@ TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
 
 TEST_F(VirtualTime, ResetEntersSupervisorModeWithInterruptsMasked)
 {
-    cpu.set_cpsr(0x10);
+    cpu.set_cpsr(std::uint32_t(Mode::User));
     cpu.reset();
     EXPECT_EQ(cpu.pc(), 0u);
-    EXPECT_EQ(cpu.cpsr() & 0xFF, 0xD3u);
+    EXPECT_EQ(cpu.cpsr() & psr::kControl, psr::kReset);
 }
 
 TEST_F(VirtualTime, BankedStackPointersBelongToTheirModes)

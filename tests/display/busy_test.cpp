@@ -76,7 +76,7 @@ TEST(WriteWhileBusy, IsDroppedWholeReportedAndLeavesTheNibblePhase)
 
     EXPECT_FALSE(b.lcd.awaiting_low_nibble());
     EXPECT_EQ(b.lcd.transfers().back().value, 0x01);
-    ASSERT_EQ(b.count(Kind::WriteWhileBusy), 2);
+    ASSERT_EQ(b.count(ViolationKind::WriteWhileBusy), 2);
     const auto& first = b.lcd.violations().front();
     EXPECT_GT(first.at, clear_at);
     EXPECT_TRUE(first.rs);
@@ -98,7 +98,7 @@ TEST(WriteWhileBusy, HighNibbleDroppedMakesTheLowNibbleTheNextHigh)
     b.wait_us(40);
     b.nibble(true, 0x2);     // taken as a high nibble
     EXPECT_TRUE(b.lcd.awaiting_low_nibble());
-    EXPECT_EQ(b.count(Kind::WriteWhileBusy), 1);
+    EXPECT_EQ(b.count(ViolationKind::WriteWhileBusy), 1);
 }
 
 } // namespace

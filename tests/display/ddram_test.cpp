@@ -38,7 +38,7 @@ TEST_F(Ddram, DataGoesToTheCursorAndTheCounterFollowsTheLineMap)
         EXPECT_EQ(b.lcd.ddram(c.second), 'y');
         EXPECT_EQ(b.lcd.address_counter(), c.after_two);
     }
-    EXPECT_EQ(b.lcd.report(), "no timing violations");
+    EXPECT_EQ(b.lcd.report(), "no violations");
 }
 
 TEST_F(Ddram, ClearBlanksEverythingAndRestoresIncrementHomeKeepsTheText)
@@ -86,7 +86,7 @@ TEST_F(Ddram, AddressBetweenTheLinesIsReportedAndItsDataDropped)
 {
     b.command(0xA8);   // 0x28: past the end of line 1
     b.data('q');
-    EXPECT_EQ(b.count(Kind::UndefinedAddress), 2);
+    EXPECT_EQ(b.count(ViolationKind::UndefinedAddress), 2);
     EXPECT_EQ(b.lcd.visible_row(0), std::string(16, ' '));
     EXPECT_EQ(b.lcd.visible_row(1), std::string(16, ' '));
 }
@@ -94,7 +94,7 @@ TEST_F(Ddram, AddressBetweenTheLinesIsReportedAndItsDataDropped)
 TEST_F(Ddram, OnChangeFiresOnlyForWhatAPersonSees)
 {
     int changes = 0;
-    b.lcd.on_change([&] { ++changes; });
+    const sim::Subscription counting = b.lcd.on_change([&] { ++changes; });
     b.data('A');
     EXPECT_EQ(changes, 1);
     b.command(0x80 | 0x20);   // a cell outside the window

@@ -2,6 +2,7 @@
 #include "lcd_bench.h"
 
 #include "charrom_a00.h"
+#include "support/display_utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST_F(Glyphs, CgramCharacterIsDrawnFromTheBytesWrittenAndSharedBy0x08)
     b.command(0x80);
     b.data(0x03);
     b.data(0x0B);
-    const sim::DotPicture dots = sim::render_dots(b.lcd);
+    const sim::GlyphsShown dots = sim::glyphs_shown(b.lcd);
     EXPECT_EQ(dots[0][0], bell);
     EXPECT_EQ(dots[0][1], bell);
     EXPECT_EQ(dots[0][2], sim::a00_glyph(' '));
@@ -38,12 +39,12 @@ TEST_F(Glyphs, PictureIsDarkWhileOffAndShowsTheCursorOnItsCell)
     b.command(0xC2);
     b.data('H');
     b.command(0x0E);   // display and cursor on; the cursor is now at 0x43
-    sim::DotPicture dots = sim::render_dots(b.lcd);
+    sim::GlyphsShown dots = sim::glyphs_shown(b.lcd);
     EXPECT_EQ(dots[1][3][7], 0x1F);
     EXPECT_EQ(dots[1][2], sim::a00_glyph('H'));
 
     b.command(0x08);
-    dots = sim::render_dots(b.lcd);
+    dots = sim::glyphs_shown(b.lcd);
     EXPECT_EQ(dots[1][2], sim::Glyph{});
 }
 
@@ -81,7 +82,7 @@ TEST_F(Glyphs, TextViewMakesEveryUnprintableCodeVisible)
     EXPECT_EQ(b.lcd.text_view(),
               "a\\\\b\\0\\7\\x08\\\\\\x7E\\xDF       \n"
               "row 2           ");
-    EXPECT_EQ(b.lcd.text_view_utf8(),
+    EXPECT_EQ(firmware_test::utf8_view(b.lcd),
               "a¥b⓪⑦⓪¥→ﾟ       \n"
               "row 2           ");
     b.command(0x08);
@@ -93,7 +94,7 @@ TEST(Reads, ReadCycleIsReportedAndTakesANibbleSlot)
     LcdBench b;
     b.power_up_and_initialise();
     b.read_pulse(false);
-    EXPECT_EQ(b.count(Kind::ReadCycle), 1);
+    EXPECT_EQ(b.count(ViolationKind::ReadCycle), 1);
     EXPECT_TRUE(b.lcd.awaiting_low_nibble());
     b.read_pulse(false);
     EXPECT_FALSE(b.lcd.awaiting_low_nibble());

@@ -17,7 +17,7 @@ TEST(Initialisation, FromPowerOnGivesFourBitTwoLinesWithNoViolations)
     EXPECT_FALSE(b.lcd.awaiting_low_nibble());
     EXPECT_TRUE(b.lcd.two_lines());
     EXPECT_TRUE(b.lcd.display_on());
-    EXPECT_EQ(b.lcd.report(), "no timing violations");
+    EXPECT_EQ(b.lcd.report(), "no violations");
 }
 
 // A firmware restarted in the middle of a byte leaves the module waiting for
@@ -47,7 +47,7 @@ TEST_P(Resynchronisation, SequenceRealignsNibblesAndBytesLandWhereSent)
     EXPECT_FALSE(b.lcd.awaiting_low_nibble());
     EXPECT_TRUE(b.lcd.two_lines());
     EXPECT_EQ(b.lcd.visible_row(0), "Hi              ");
-    EXPECT_EQ(b.count(Kind::WriteWhileBusy), 0) << b.lcd.report();
+    EXPECT_EQ(b.count(ViolationKind::WriteWhileBusy), 0) << b.lcd.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, Resynchronisation,
@@ -62,7 +62,7 @@ TEST(Initialisation, FunctionSetChangingLinesAfterFourBitSetIsReportedAndIgnored
     b.power_up_and_initialise();
     b.command(0x20);   // 4-bit, one line
     EXPECT_TRUE(b.lcd.two_lines());
-    EXPECT_EQ(b.count(Kind::FunctionSetChanged), 1);
+    EXPECT_EQ(b.count(ViolationKind::FunctionSetChanged), 1);
 }
 
 } // namespace

@@ -4,7 +4,7 @@ namespace display_test {
 
 namespace {
 
-constexpr Line kDataLines[] = {Line::DB4, Line::DB5, Line::DB6, Line::DB7};
+constexpr Signal kDataSignals[] = {Signal::DB4, Signal::DB5, Signal::DB6, Signal::DB7};
 
 // Waits of a careful driver after an instruction, above the module's
 // execution times at 270 kHz.
@@ -22,17 +22,17 @@ void LcdBench::advance_to(sim::Cycles at)
 void LcdBench::set_data_lines(std::uint8_t nibble)
 {
     for (int bit = 0; bit < 4; ++bit)
-        lcd.set_line(kDataLines[bit], (nibble >> bit) & 1);
+        lcd.set_signal(kDataSignals[bit], (nibble >> bit) & 1);
 }
 
 void LcdBench::nibble(bool rs, std::uint8_t value, const WriteTiming& t)
 {
-    lcd.set_line(Line::RS, rs);
-    lcd.set_line(Line::RW, false);
+    lcd.set_signal(Signal::RS, rs);
+    lcd.set_signal(Signal::RW, false);
     if (t.data_setup_ns == 0)
         set_data_lines(value);
     wait_ns(t.address_setup_ns);
-    lcd.set_line(Line::E, true);
+    lcd.set_signal(Signal::E, true);
     if (t.data_setup_ns == 0) {
         wait_ns(t.pulse_ns);
     } else {
@@ -40,23 +40,23 @@ void LcdBench::nibble(bool rs, std::uint8_t value, const WriteTiming& t)
         set_data_lines(value);
         wait_ns(t.data_setup_ns);
     }
-    lcd.set_line(Line::E, false);
+    lcd.set_signal(Signal::E, false);
     wait_ns(t.hold_ns);
     set_data_lines(0);
-    lcd.set_line(Line::RS, false);
+    lcd.set_signal(Signal::RS, false);
     wait_ns(t.gap_ns);
 }
 
 void LcdBench::read_pulse(bool rs)
 {
-    lcd.set_line(Line::RS, rs);
-    lcd.set_line(Line::RW, true);
+    lcd.set_signal(Signal::RS, rs);
+    lcd.set_signal(Signal::RW, true);
     wait_ns(100);
-    lcd.set_line(Line::E, true);
+    lcd.set_signal(Signal::E, true);
     wait_ns(500);
-    lcd.set_line(Line::E, false);
+    lcd.set_signal(Signal::E, false);
     wait_ns(100);
-    lcd.set_line(Line::RW, false);
+    lcd.set_signal(Signal::RW, false);
     wait_ns(500);
 }
 
@@ -106,7 +106,7 @@ void LcdBench::power_up_and_initialise()
     initialise();
 }
 
-int LcdBench::count(Kind kind) const
+int LcdBench::count(ViolationKind kind) const
 {
     int n = 0;
     for (const auto& v : lcd.violations())

@@ -11,8 +11,8 @@
 
 namespace display_test {
 
-using Line = sim::Hd44780::Line;
-using Kind = sim::Hd44780::Kind;
+using Signal = sim::Hd44780::Signal;
+using ViolationKind = sim::Hd44780::ViolationKind;
 
 // One nibble write cycle: RS, R/W and the data lines are set, E rises after
 // the address setup, falls after the pulse, the bus returns to idle (all
@@ -53,7 +53,7 @@ public:
     // Past the power-on reset, then initialise().
     void power_up_and_initialise();
 
-    int count(Kind kind) const;
+    int count(ViolationKind kind) const;
 };
 
 } // namespace display_test

@@ -16,14 +16,14 @@ protected:
 
     void pulse_with(std::uint8_t at_rise, std::uint8_t at_fall)
     {
-        b.lcd.set_line(Line::RS, true);
+        b.lcd.set_signal(Signal::RS, true);
         b.set_data_lines(at_rise);
         b.wait_ns(100);
-        b.lcd.set_line(Line::E, true);
+        b.lcd.set_signal(Signal::E, true);
         b.wait_ns(250);
         b.set_data_lines(at_fall);
         b.wait_ns(250);
-        b.lcd.set_line(Line::E, false);
+        b.lcd.set_signal(Signal::E, false);
         b.wait_ns(600);
     }
 
@@ -36,13 +36,13 @@ TEST_F(FourBitBus, NibblesAreTakenOnEsFallHighFirst)
     EXPECT_TRUE(b.lcd.awaiting_low_nibble());
     EXPECT_TRUE(b.lcd.transfers().empty());
 
-    b.lcd.set_line(Line::RS, true);
+    b.lcd.set_signal(Signal::RS, true);
     b.set_data_lines(0x1);
     b.wait_ns(100);
-    b.lcd.set_line(Line::E, true);
+    b.lcd.set_signal(Signal::E, true);
     b.wait_ns(500);
     EXPECT_TRUE(b.lcd.transfers().empty()) << "nothing is taken while E is high";
-    b.lcd.set_line(Line::E, false);
+    b.lcd.set_signal(Signal::E, false);
 
     ASSERT_EQ(b.lcd.transfers().size(), 1u);
     EXPECT_TRUE(b.lcd.transfers()[0].rs);
@@ -64,7 +64,7 @@ TEST_F(FourBitBus, RsChangingBetweenTheNibblesIsReported)
 {
     b.nibble(true, 0x4);
     b.nibble(false, 0x1);
-    EXPECT_EQ(b.count(Kind::RsChangedBetweenNibbles), 1);
+    EXPECT_EQ(b.count(ViolationKind::RsChangedBetweenNibbles), 1);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(PowerOn, WritesBefore40msAreReportedAndNotTaken)
     b.nibble(false, 0x2);   // would select the 4-bit interface
     EXPECT_TRUE(b.lcd.eight_bit());
     EXPECT_TRUE(b.lcd.transfers().empty());
-    ASSERT_EQ(b.count(Kind::WriteDuringPowerOnReset), 1);
+    ASSERT_EQ(b.count(ViolationKind::WriteDuringPowerOnReset), 1);
 
     b.wait_ms(1);
     EXPECT_FALSE(b.lcd.busy());

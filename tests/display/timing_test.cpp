@@ -10,7 +10,7 @@ namespace {
 struct TimingCase {
     const char* name;
     WriteTiming timing;
-    Kind expected;
+    ViolationKind expected;
     friend void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -46,15 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
     Minimums, WriteCycleTiming,
     testing::Values(
         TimingCase{"PulseOf449ns", with([](WriteTiming& t) { t.pulse_ns = 449; }),
-                   Kind::EnablePulseTooShort},
+                   ViolationKind::EnablePulseTooShort},
         TimingCase{"CycleOf999ns", with([](WriteTiming& t) { t.gap_ns = 299; }),
-                   Kind::EnableCycleTooShort},
+                   ViolationKind::EnableCycleTooShort},
         TimingCase{"AddressSetupOf59ns", with([](WriteTiming& t) { t.address_setup_ns = 59; }),
-                   Kind::AddressSetupTooShort},
+                   ViolationKind::AddressSetupTooShort},
         TimingCase{"DataSetupOf194ns", with([](WriteTiming& t) { t.data_setup_ns = 194; }),
-                   Kind::DataSetupTooShort},
+                   ViolationKind::DataSetupTooShort},
         TimingCase{"HoldOf19ns", with([](WriteTiming& t) { t.hold_ns = 19; }),
-                   Kind::HoldTooShort}),
+                   ViolationKind::HoldTooShort}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteCycleTimingAtTheLimits, ExactMinimumsAreClean)
@@ -69,7 +69,7 @@ TEST(WriteCycleTimingAtTheLimits, ExactMinimumsAreClean)
     t.gap_ns = 1000 - 60 - 450 - 20;
     b.nibble(true, 0x4, t);
     b.nibble(true, 0x1, t);
-    EXPECT_EQ(b.lcd.report(), "no timing violations");
+    EXPECT_EQ(b.lcd.report(), "no violations");
     EXPECT_EQ(b.lcd.ddram(0x00), 'A');
 }
 
@@ -77,12 +77,12 @@ TEST(WriteCycleTimingAtTheLimits, RegisterSelectMovingWhileEIsHighIsAnAddressFau
 {
     LcdBench b;
     b.power_up_and_initialise();
-    b.lcd.set_line(Line::E, true);
+    b.lcd.set_signal(Signal::E, true);
     b.wait_ns(200);
-    b.lcd.set_line(Line::RS, true);
+    b.lcd.set_signal(Signal::RS, true);
     b.wait_ns(300);
-    b.lcd.set_line(Line::E, false);
-    EXPECT_EQ(b.count(Kind::AddressSetupTooShort), 1);
+    b.lcd.set_signal(Signal::E, false);
+    EXPECT_EQ(b.count(ViolationKind::AddressSetupTooShort), 1);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ std::map<std::uint32_t, std::uint64_t> instruction_counts(sim::Cpu& cpu, std::ui
     cpu.set_reg(0, arg);
     cpu.set_reg(14, sim::Cpu::kCallSentinel);
     cpu.set_pc(function);
-    cpu.add_breakpoint(sim::Cpu::kCallSentinel);
+    cpu.debug_points().add_breakpoint(sim::Cpu::kCallSentinel);
     for (std::uint64_t blocks = 0; cpu.pc() != sim::Cpu::kCallSentinel; ++blocks) {
         if (blocks == kMostBlocks) {
             ADD_FAILURE() << "the call did not return";
@@ -29,7 +29,7 @@ std::map<std::uint32_t, std::uint64_t> instruction_counts(sim::Cpu& cpu, std::ui
         std::uint32_t start = cpu.pc();
         std::uint64_t before = cpu.instructions_executed();
         // A budget of one cycle ends the run after the block it started.
-        sim::RunResult r = cpu.run_until_pc(sim::Cpu::kCallSentinel, 1);
+        sim::RunResult r = cpu.continue_to(sim::Cpu::kCallSentinel, 1);
         if (r.reason != sim::StopReason::TimeReached && r.reason != sim::StopReason::Breakpoint) {
             ADD_FAILURE() << sim::describe(r);
             break;
@@ -37,7 +37,7 @@ std::map<std::uint32_t, std::uint64_t> instruction_counts(sim::Cpu& cpu, std::ui
         for (std::uint64_t i = 0; i < cpu.instructions_executed() - before; ++i)
             ++counts[start + 4 * std::uint32_t(i)];
     }
-    cpu.remove_breakpoint(sim::Cpu::kCallSentinel);
+    cpu.debug_points().remove_breakpoint(sim::Cpu::kCallSentinel);
     return counts;
 }
 

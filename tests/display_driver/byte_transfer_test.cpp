@@ -12,19 +12,19 @@ class ByteTransfer : public DriverTest {};
 TEST_F(ByteTransfer, SendsA5AsTwoNibblesHighFirstWithFourWaits)
 {
     const std::vector<Step> want = {
-        {kIo1Clr, 0x00100000},              // E low
-        {kIo1Clr, 0x00080000},              // D4 = bit 4 = 0
-        {kIo1Set, 0x00040000},              // D5 = bit 5 = 1
-        {kIo1Clr, 0x00020000},              // D6 = bit 6 = 0
-        {kIo1Set, 0x00010000, Wait::Lcd},   // D7 = bit 7 = 1
-        {kIo1Set, 0x00100000, Wait::Lcd},   // E high
-        {kIo1Clr, 0x00100000},              // E falls: high nibble 0xA taken
-        {kIo1Set, 0x00080000},              // D4 = bit 0 = 1
-        {kIo1Clr, 0x00040000},              // D5 = bit 1 = 0
-        {kIo1Set, 0x00020000},              // D6 = bit 2 = 1
-        {kIo1Clr, 0x00010000, Wait::Lcd},   // D7 = bit 3 = 0
-        {kIo1Set, 0x00100000, Wait::Lcd},   // E high
-        {kIo1Clr, 0x00100000},              // E falls: low nibble 0x5 taken, return at once
+        {IO1CLR, 0x00100000},              // E low
+        {IO1CLR, 0x00080000},              // D4 = bit 4 = 0
+        {IO1SET, 0x00040000},              // D5 = bit 5 = 1
+        {IO1CLR, 0x00020000},              // D6 = bit 6 = 0
+        {IO1SET, 0x00010000, Wait::Lcd},   // D7 = bit 7 = 1
+        {IO1SET, 0x00100000, Wait::Lcd},   // E high
+        {IO1CLR, 0x00100000},              // E falls: high nibble 0xA taken
+        {IO1SET, 0x00080000},              // D4 = bit 0 = 1
+        {IO1CLR, 0x00040000},              // D5 = bit 1 = 0
+        {IO1SET, 0x00020000},              // D6 = bit 2 = 1
+        {IO1CLR, 0x00010000, Wait::Lcd},   // D7 = bit 3 = 0
+        {IO1SET, 0x00100000, Wait::Lcd},   // E high
+        {IO1CLR, 0x00100000},              // E falls: low nibble 0x5 taken, return at once
     };
     boot_to_main_loop();
     board().display().clear_violations();
@@ -38,7 +38,7 @@ TEST_F(ByteTransfer, SendsA5AsTwoNibblesHighFirstWithFourWaits)
     ASSERT_FALSE(taken.empty());
     EXPECT_TRUE(taken.back().rs);
     EXPECT_EQ(taken.back().value, 0xA5);
-    EXPECT_EQ(board().display().report(), "no timing violations");
+    EXPECT_EQ(board().display().report(), "no violations");
 }
 
 } // namespace

@@ -1,8 +1,5 @@
 #include "display_driver/driver_test.h"
 
-#include <cstdio>
-#include <stdexcept>
-
 namespace display_driver_test {
 namespace {
 
@@ -24,49 +21,29 @@ const char* wait_name(Wait w)
     return "?";
 }
 
-std::string register_name(std::uint32_t address)
-{
-    switch (address) {
-    case kIo1Set: return "IO1SET";
-    case kIo1Dir: return "IO1DIR";
-    case kIo1Clr: return "IO1CLR";
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", address);
-    return hex;
-}
-
-const sim::Board::DisplayWire& wire(Line line)
-{
-    for (const auto& w : sim::Board::kDisplayWiring)
-        if (w.line == line)
-            return w;
-    throw std::logic_error("display line not wired");
-}
-
 } // namespace
 
-int pin(Line line) { return wire(line).pin; }
+int pin(Signal line) { return sim::wire(line).pin; }
 
-Step drive(Line line, bool level, Wait then)
+Step drive(Signal line, bool level, Wait then)
 {
-    return {level ? kIo1Set : kIo1Clr, 1u << pin(line), then};
+    return {level ? IO1SET : IO1CLR, 1u << pin(line), then};
 }
 
 std::vector<Step> byte_steps(std::uint8_t n)
 {
     std::vector<Step> steps;
     auto nibble = [&](std::uint8_t bits) {
-        steps.push_back(drive(Line::E, false));
-        steps.push_back(drive(Line::DB4, bits & 1));
-        steps.push_back(drive(Line::DB5, bits & 2));
-        steps.push_back(drive(Line::DB6, bits & 4));
-        steps.push_back(drive(Line::DB7, bits & 8, Wait::Lcd));
-        steps.push_back(drive(Line::E, true, Wait::Lcd));
+        steps.push_back(drive(Signal::E, false));
+        steps.push_back(drive(Signal::DB4, bits & 1));
+        steps.push_back(drive(Signal::DB5, bits & 2));
+        steps.push_back(drive(Signal::DB6, bits & 4));
+        steps.push_back(drive(Signal::DB7, bits & 8, Wait::Lcd));
+        steps.push_back(drive(Signal::E, true, Wait::Lcd));
     };
     nibble(n >> 4);
     nibble(n & 0xF);
-    steps.push_back(drive(Line::E, false));
+    steps.push_back(drive(Signal::E, false));
     return steps;
 }
 
@@ -95,7 +72,7 @@ void DriverTest::expect_steps(const CallRecord& call, const std::vector<Step>& w
         const sim::BusAccess& got = call.accesses[i];
         SCOPED_TRACE("access " + std::to_string(i) + ": " + sim::describe(got));
         EXPECT_TRUE(got.write && got.width == 32) << "a 32-bit write";
-        EXPECT_EQ(register_name(got.address), register_name(want[i].address));
+        EXPECT_EQ(sim::lpc2148::register_name(got.address), sim::lpc2148::register_name(want[i].address));
         EXPECT_EQ(got.value, want[i].value);
 
         Cycles next = i + 1 < want.size() ? call.accesses[i + 1].cycle : call.end;

@@ -3,6 +3,7 @@
 // driver's own busy waits.
 #pragma once
 
+#include "lpc2148_map.h"
 #include "support/firmware_test.h"
 
 #include <cstdint>
@@ -13,14 +14,14 @@
 namespace display_driver_test {
 
 using firmware_test::Cycles;
-using Line = sim::Hd44780::Line;
+using Signal = sim::Hd44780::Signal;
 
-inline constexpr std::uint32_t kIo1Set = sim::Gpio::kBase + 0x14;
-inline constexpr std::uint32_t kIo1Dir = sim::Gpio::kBase + 0x18;
-inline constexpr std::uint32_t kIo1Clr = sim::Gpio::kBase + 0x1C;
+using sim::lpc2148::IO1CLR;
+using sim::lpc2148::IO1DIR;
+using sim::lpc2148::IO1SET;
 
-// The port-1 pin of a display line, from the board's wiring.
-int pin(Line line);
+// The port-1 pin of a display signal, from the board's wiring.
+int pin(Signal line);
 
 // The pause a write is followed by: none, or one of the driver's waits.
 enum class Wait { None, Lcd, Msx1, Msx2, Msx15 };
@@ -34,7 +35,7 @@ struct Step {
 };
 
 // The write that drives one line: its bit to IO1SET or IO1CLR.
-Step drive(Line line, bool level, Wait then = Wait::None);
+Step drive(Signal line, bool level, Wait then = Wait::None);
 // The 13 writes that carry one byte: E low, the high nibble D4 to D7, E
 // pulsed, the low nibble, E pulsed; the four waits around the E edges, and
 // no wait after the last fall.
@@ -59,7 +60,7 @@ protected:
     // Places a zero-terminated text in free RAM and returns its address.
     std::uint32_t put_text(const std::string& text);
 
-    bool level(Line line) { return board().gpio().pin_level(sim::Board::kDisplayPort, pin(line)); }
+    bool level(Signal line) { return board().pin(sim::wire(line)).level(); }
 
 private:
     std::map<Wait, Cycles> measured_;

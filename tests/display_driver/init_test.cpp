@@ -21,23 +21,23 @@ protected:
 std::vector<Step> init_steps()
 {
     std::vector<Step> steps = {
-        drive(Line::RW, false), drive(Line::DB4, false), drive(Line::DB5, false), drive(Line::DB6, false),
-        drive(Line::DB7, false), drive(Line::RS, false), drive(Line::E, false, Wait::Msx15),
-        drive(Line::RS, false),
+        drive(Signal::RW, false), drive(Signal::DB4, false), drive(Signal::DB5, false), drive(Signal::DB6, false),
+        drive(Signal::DB7, false), drive(Signal::RS, false), drive(Signal::E, false, Wait::Msx15),
+        drive(Signal::RS, false),
     };
     auto strobe_nibble = [&](std::uint8_t bits, int strobes) {
-        steps.push_back(drive(Line::DB4, bits & 1));
-        steps.push_back(drive(Line::DB5, bits & 2));
-        steps.push_back(drive(Line::DB6, bits & 4));
-        steps.push_back(drive(Line::DB7, bits & 8));
+        steps.push_back(drive(Signal::DB4, bits & 1));
+        steps.push_back(drive(Signal::DB5, bits & 2));
+        steps.push_back(drive(Signal::DB6, bits & 4));
+        steps.push_back(drive(Signal::DB7, bits & 8));
         for (int i = 0; i < strobes; ++i) {
-            steps.push_back(drive(Line::E, true, Wait::Msx1));
-            steps.push_back(drive(Line::E, false, Wait::Msx1));
+            steps.push_back(drive(Signal::E, true, Wait::Msx1));
+            steps.push_back(drive(Signal::E, false, Wait::Msx1));
         }
     };
     strobe_nibble(0x3, 3);
     strobe_nibble(0x2, 1);
-    steps.push_back(drive(Line::RS, false));
+    steps.push_back(drive(Signal::RS, false));
     for (std::uint8_t command : {0x28, 0x06, 0x0C, 0x01}) {
         std::vector<Step> byte = byte_steps(command);
         steps.insert(steps.end(), byte.begin(), byte.end());
@@ -53,8 +53,8 @@ TEST_F(Init, WritesTheInitialisationSequenceWithItsWaits)
     ASSERT_GE(initialised.accesses.size(), 2u);
     const sim::BusAccess& read_dir = initialised.accesses[0];
     const sim::BusAccess& write_dir = initialised.accesses[1];
-    EXPECT_TRUE(!read_dir.write && read_dir.address == kIo1Dir && read_dir.width == 32) << sim::describe(read_dir);
-    EXPECT_TRUE(write_dir.write && write_dir.address == kIo1Dir && write_dir.width == 32) << sim::describe(write_dir);
+    EXPECT_TRUE(!read_dir.write && read_dir.address == IO1DIR && read_dir.width == 32) << sim::describe(read_dir);
+    EXPECT_TRUE(write_dir.write && write_dir.address == IO1DIR && write_dir.width == 32) << sim::describe(write_dir);
     EXPECT_EQ(write_dir.value, read_dir.value | 0x007F0000) << "P1.16-P1.22 made outputs, the rest as they were";
 
     CallRecord pins = initialised;
@@ -64,13 +64,13 @@ TEST_F(Init, WritesTheInitialisationSequenceWithItsWaits)
 
 TEST_F(Init, LeavesTheBusAtRestWithD4High)
 {
-    EXPECT_FALSE(level(Line::E));
-    EXPECT_FALSE(level(Line::RS));
-    EXPECT_FALSE(level(Line::RW));
-    EXPECT_TRUE(level(Line::DB4)) << "the low nibble of the clear, 0x1";
-    EXPECT_FALSE(level(Line::DB5));
-    EXPECT_FALSE(level(Line::DB6));
-    EXPECT_FALSE(level(Line::DB7));
+    EXPECT_FALSE(level(Signal::E));
+    EXPECT_FALSE(level(Signal::RS));
+    EXPECT_FALSE(level(Signal::RW));
+    EXPECT_TRUE(level(Signal::DB4)) << "the low nibble of the clear, 0x1";
+    EXPECT_FALSE(level(Signal::DB5));
+    EXPECT_FALSE(level(Signal::DB6));
+    EXPECT_FALSE(level(Signal::DB7));
 }
 
 TEST_F(Init, LeavesTheModuleSetUpBlankAndStillClearing)

@@ -69,7 +69,7 @@ class OneOutput : public WithCursorPlaced, public ::testing::WithParamInterface<
 TEST_P(OneOutput, SendsItsBytesWithRsAndLeavesTheCursor)
 {
     const OutputCase& c = GetParam();
-    std::vector<Step> want = {drive(Line::RS, c.rs)};
+    std::vector<Step> want = {drive(Signal::RS, c.rs)};
     for (std::size_t i = 0; i < c.bytes.size(); ++i) {
         std::vector<Step> byte = byte_steps(c.bytes[i]);
         if (i == 0 && c.bytes.size() > 1)
@@ -81,9 +81,9 @@ TEST_P(OneOutput, SendsItsBytesWithRsAndLeavesTheCursor)
 
     expect_steps(r, want);
     EXPECT_EQ(taken_bytes(board().display().transfers()), bytes_with_rs(c.rs, c.bytes));
-    EXPECT_EQ(board().display().report(), "no timing violations");
-    EXPECT_EQ(level(Line::RS), c.rs) << "RS afterwards";
-    EXPECT_FALSE(level(Line::E)) << "the bus is left at rest";
+    EXPECT_EQ(board().display().report(), "no violations");
+    EXPECT_EQ(level(Signal::RS), c.rs) << "RS afterwards";
+    EXPECT_FALSE(level(Signal::E)) << "the bus is left at rest";
     EXPECT_EQ(board().display().address_counter(), c.cursor_after);
     EXPECT_EQ(firmware_test::visible(row(1)), firmware_test::visible(line2_after(c.clears, c.rs, c.arg)));
     if (c.clears) {
@@ -131,10 +131,10 @@ TEST_P(Text, GoesOutCodeByCodeUpToItsZero)
 
     EXPECT_EQ(taken_bytes(board().display().transfers()), c.taken);
     EXPECT_EQ(board().display().address_counter(), c.cursor_after);
-    EXPECT_EQ(board().display().report(), "no timing violations");
+    EXPECT_EQ(board().display().report(), "no violations");
     if (c.text.empty()) {
         EXPECT_TRUE(r.accesses.empty()) << "nothing on the bus";
-        EXPECT_TRUE(level(Line::RS)) << "RS left as the '#' before it left it";
+        EXPECT_TRUE(level(Signal::RS)) << "RS left as the '#' before it left it";
     }
 }
 

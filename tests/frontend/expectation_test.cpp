@@ -74,12 +74,12 @@ TEST(Expectation, TextsAndRegexesKeepBlanksQuotesAndHashes)
 TEST(Expectation, PinHeartbeatViolationsAndClock)
 {
     const auto pin = std::get<sim::app::PinIs>(one("1s expect pin P0.31 high").what);
-    EXPECT_EQ(pin.port, 0);
-    EXPECT_EQ(pin.pin, 31);
+    ASSERT_NE(pin.wire, nullptr);
+    EXPECT_EQ(pin.wire->name, "heartbeat");
     EXPECT_TRUE(pin.high);
     const auto low = std::get<sim::app::PinIs>(one("1s expect pin p1.22 LOW").what);
-    EXPECT_EQ(low.port, 1);
-    EXPECT_EQ(low.pin, 22);
+    ASSERT_NE(low.wire, nullptr);
+    EXPECT_EQ(low.wire->name, "RS");
     EXPECT_FALSE(low.high);
 
     const auto percent = std::get<sim::app::HeartbeatWithin>(one("1s expect heartbeat 3.1Hz +-5%").what);
@@ -119,6 +119,7 @@ TEST(Expectation, MistakesAreRefusedWithTheirLine)
         {"1s expect pin P2.1 high", "bad port '2': expected 0 to 1"},
         {"1s expect pin 0.31 high", "bad pin '0.31': expected P0.0 to P0.31 or P1.0 to P1.31"},
         {"1s expect pin P0.31 on", "bad level 'on': expected high or low"},
+        {"1s expect pin P0.5 low", "pin 'P0.5' is wired to nothing on the board (P0.28 INC, P0.29 DEC"},
         {"1s expect pin P0.31", "expected 'expect pin P<port>.<pin> high|low'"},
         {"1s expect heartbeat 3.1 +-5%", "bad rate '3.1': missing unit (Hz, kHz)"},
         {"1s expect heartbeat 3.1Hz 5%", "bad tolerance '5%': expected +-<percent>% or +-<rate>Hz"},

@@ -37,7 +37,7 @@ TEST_P(DotPicture, LitAndUnlitDotsAndGapsHaveTheirColours)
     unsigned scale = GetParam();
     DotLayout at{scale};
     std::string path = out_path(("dots_x" + std::to_string(scale) + ".png").c_str());
-    sim::write_png(path, sim::render_dots(two_dots(), scale));
+    sim::write_png(path, sim::paint_dots(two_dots(), scale));
     sim::RgbImage image = sim::read_png(path);
 
     ASSERT_EQ(image.width, at.width(3));
@@ -76,8 +76,8 @@ TEST(DotPicture, MarginIsTheSameOnEverySide)
 TEST(DotPicture, RefusesAGridWhoseCellsDoNotMatchItsSize)
 {
     DotGrid short_grid{2, 16, std::vector<std::array<std::uint8_t, 8>>(31)};
-    EXPECT_THROW(sim::render_dots(short_grid, 1), std::invalid_argument);
-    EXPECT_THROW(sim::render_dots(two_dots(), 0), std::invalid_argument);
+    EXPECT_THROW(sim::paint_dots(short_grid, 1), std::invalid_argument);
+    EXPECT_THROW(sim::paint_dots(two_dots(), 0), std::invalid_argument);
 }
 
 TEST(PngFiles, UnwritableAndUnreadablePathsSayWhy)

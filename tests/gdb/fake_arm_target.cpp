@@ -1,5 +1,7 @@
 #include "fake_arm_target.h"
 
+#include "arm_psr.h"
+
 #include <utility>
 
 namespace gdbtest {
@@ -12,7 +14,7 @@ FakeArmTarget::FakeArmTarget() : ram(kRamSize)
     for (unsigned n = 0; n < 13; ++n)
         registers[n] = 0x1000 + n;
     registers[13] = kRamBase + kRamSize;   // sp
-    registers[sim::kGdbCpsrRegister] = 0xD3;   // supervisor mode, IRQ and FIQ masked
+    registers[sim::kGdbCpsrRegister] = sim::psr::kReset;
 }
 
 bool FakeArmTarget::write_register(unsigned number, std::uint32_t value)
@@ -47,7 +49,8 @@ bool FakeArmTarget::write_memory(std::uint32_t address, std::span<const std::uin
 
 bool FakeArmTarget::add_breakpoint(std::uint32_t address)
 {
-    return breakpoints.insert(address).second;
+    breakpoints.insert(address);
+    return true;
 }
 
 bool FakeArmTarget::remove_breakpoint(std::uint32_t address)
@@ -58,13 +61,22 @@ bool FakeArmTarget::remove_breakpoint(std::uint32_t address)
 bool FakeArmTarget::add_watchpoint(GdbWatchKind kind, std::uint32_t address,
                                    std::uint32_t length)
 {
-    return in_ram(address, length) && watchpoints.insert({kind, address, length}).second;
+    if (!in_ram(address, length))
+        return false;
+    watchpoints.insert({kind, address, length});
+    return true;
 }
 
 bool FakeArmTarget::remove_watchpoint(GdbWatchKind kind, std::uint32_t address,
                                       std::uint32_t length)
 {
     return watchpoints.erase({kind, address, length}) > 0;
+}
+
+void FakeArmTarget::remove_all_points()
+{
+    breakpoints.clear();
+    watchpoints.clear();
 }
 
 void FakeArmTarget::resume(sim::GdbResumeMode mode)

@@ -40,6 +40,7 @@ public:
                         std::uint32_t length) override;
     bool remove_watchpoint(sim::GdbWatchKind kind, std::uint32_t address,
                            std::uint32_t length) override;
+    void remove_all_points() override;
     void resume(sim::GdbResumeMode mode) override;
     std::optional<sim::GdbStop> run_slice() override;
     void kill() override { killed = true; }

@@ -120,6 +120,31 @@ TEST(BoardTarget, ReachesFlashAndRamButNeverThePeripherals)
     EXPECT_TRUE(board.trace().accesses().empty()) << "the debugger went on the bus";
 }
 
+TEST(BoardTarget, PointsAreTheCoresOwnAndLeaveWithTheDebugger)
+{
+    sim::Board board;
+    board.load(firmware());
+    sim::BoardGdbTarget target(board);
+    sim::DebugPoints& points = board.cpu().debug_points();
+    const std::uint32_t at = symbol("lcd_init");
+    const sim::DataWatch written{symbol("mem_lcd"), 1, false, true};
+
+    ASSERT_TRUE(target.add_breakpoint(at));
+    EXPECT_TRUE(target.add_breakpoint(at)) << "GDB may insert a point again";
+    ASSERT_TRUE(target.add_watchpoint(GdbWatchKind::Write, written.address, 1));
+    EXPECT_TRUE(points.has_breakpoint(at));
+    EXPECT_TRUE(points.has_watchpoint(written));
+
+    EXPECT_TRUE(target.remove_breakpoint(at));
+    EXPECT_FALSE(target.remove_breakpoint(at)) << "it is gone already";
+    EXPECT_FALSE(points.has_breakpoint(at));
+
+    target.add_breakpoint(at);
+    target.remove_all_points();
+    EXPECT_FALSE(points.has_breakpoints());
+    EXPECT_FALSE(points.has_watchpoint(written));
+}
+
 TEST(BoardTarget, CodeTheDebuggerWritesIntoFlashIsWhatRuns)
 {
     sim::Board board;

@@ -17,7 +17,7 @@ protected:
             target_ = std::make_unique<sim::BoardGdbTarget>(board());
         return *target_;
     }
-    bool pin_low(ButtonId b) { return !board().gpio().pin_level(sim::Board::kButtonPort, sim::Board::button_pin(b)); }
+    bool pin_low(ButtonId b) { return !board().pin(sim::wire(b)).level(); }
 
 private:
     std::unique_ptr<sim::BoardGdbTarget> target_;

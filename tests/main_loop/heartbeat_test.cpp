@@ -51,14 +51,14 @@ TEST_F(HeartbeatTest, HighExactlyDuringTheFirstDelayOfEachPass)
     for (const Pulse& p : pulses) {
         std::vector<sim::BusAccess> during = accesses_between(p.rise, p.fall + 1);
         ASSERT_EQ(during.size(), 2u) << "only the two edges between rise and fall";
-        EXPECT_EQ(during[0].address, kIo0Set);
+        EXPECT_EQ(during[0].address, IO0SET);
         EXPECT_EQ(during[0].value, kHeartbeatMask);
-        EXPECT_EQ(during[1].address, kIo0Clr);
+        EXPECT_EQ(during[1].address, IO0CLR);
         EXPECT_EQ(during[1].value, kHeartbeatMask);
 
         std::vector<sim::BusAccess> after = accesses_between(p.fall + 1, p.fall + 2 * (p.fall - p.rise));
         ASSERT_FALSE(after.empty());
-        EXPECT_EQ(after[0].address, kIo0Pin) << "the buttons are tested after the second delay";
+        EXPECT_EQ(after[0].address, IO0PIN) << "the buttons are tested after the second delay";
         EXPECT_FALSE(after[0].write);
         Cycles high = p.fall - p.rise;
         Cycles low_delay = after[0].cycle - p.fall;

@@ -4,6 +4,7 @@
 // enter and leave that mode from a pass.
 #pragma once
 
+#include "lpc2148_map.h"
 #include "support/firmware_test.h"
 
 #include <cstdint>
@@ -17,12 +18,11 @@ using firmware_test::visible;
 using sim::ButtonId;
 using sim::Cycles;
 
-// Registers on the APB, where the LPC2148 places them.
-constexpr std::uint32_t kIo0Pin = 0xE0028000;
-constexpr std::uint32_t kIo0Set = 0xE0028004;
-constexpr std::uint32_t kIo0Clr = 0xE002800C;
-constexpr std::uint32_t kRtcSec = 0xE0024020;
-constexpr std::uint32_t kRtcHour = 0xE0024028;
+using sim::lpc2148::HOUR;
+using sim::lpc2148::IO0CLR;
+using sim::lpc2148::IO0PIN;
+using sim::lpc2148::IO0SET;
+using sim::lpc2148::SEC;
 constexpr std::uint32_t kHeartbeatMask = 1u << 31;
 
 inline const std::string kBlankLine(16, ' ');
@@ -30,7 +30,7 @@ inline const std::string kCaption = "RTC LPC2148     ";
 
 inline bool is_time_read(const sim::BusAccess& a)
 {
-    return !a.write && a.address >= kRtcSec && a.address <= kRtcHour;
+    return !a.write && a.address >= SEC && a.address <= HOUR;
 }
 
 // Line 2 with HH:MM:SS from `column` and blanks around it.
@@ -131,16 +131,15 @@ protected:
 private:
     void watch_heartbeat()
     {
-        if (watching_)
+        if (heartbeat_watch_.active())
             return;
-        watching_ = true;
-        board().gpio().on_pin_change(sim::Board::kHeartbeatPort, sim::Board::kHeartbeatPin, [this](bool level) {
+        heartbeat_watch_ = board().pin(sim::wire(sim::HeartbeatProbe{})).on_change([this](bool level) {
             if (level && stop_at_rise_)
                 board().cpu().request_stop();
         });
     }
 
-    bool watching_ = false;
+    sim::Subscription heartbeat_watch_;
     bool stop_at_rise_ = false;
 };
 

@@ -27,7 +27,7 @@ TEST_F(PowerUpTest, NoHeartbeatLevelIsWrittenBeforeTheFirstPass)
 {
     boot_to_main_loop();
     for (const sim::BusAccess& a : board().trace().accesses())
-        EXPECT_FALSE(a.write && (a.address == kIo0Set || a.address == kIo0Clr || a.address == kIo0Pin))
+        EXPECT_FALSE(a.write && (a.address == IO0SET || a.address == IO0CLR || a.address == IO0PIN))
             << sim::describe(a);
     EXPECT_FALSE(board().heartbeat().level());
     EXPECT_TRUE(board().heartbeat().edges().empty());

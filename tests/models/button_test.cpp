@@ -12,9 +12,17 @@ constexpr int kInc = 28, kDec = 29, kSelect = 30;
 class ButtonTest : public PinsTest {
 protected:
     bool reads_low(int pin) { return !(io0pin() & (1u << pin)); }
+    // Held low up to the cycle before `at`, released at `at`.
+    void expect_release_at(int pin, sim::Cycles at)
+    {
+        run_until(at - 1);
+        EXPECT_TRUE(reads_low(pin)) << "released before cycle " << at;
+        run_until(at);
+        EXPECT_FALSE(reads_low(pin)) << "still low at cycle " << at;
+    }
 
-    Button inc{"INC", gpio, 0, kInc, time};
-    Button dec{"DEC", gpio, 0, kDec, time};
+    Button inc{"INC", gpio.pin(0, kInc), time};
+    Button dec{"DEC", gpio.pin(0, kDec), time};
 };
 
 TEST_F(ButtonTest, PullUpHoldsTheReleasedPinHighAndAPressPullsItLow)
@@ -34,20 +42,14 @@ TEST_F(ButtonTest, TapReleasesAfterItsDuration)
 {
     run_until(1000);
     inc.tap(500);
-    run_until(1499);
-    EXPECT_TRUE(reads_low(kInc));
-    run_until(1500);
-    EXPECT_FALSE(reads_low(kInc));
+    expect_release_at(kInc, 1500);
     EXPECT_FALSE(inc.pressed());
 }
 
 TEST_F(ButtonTest, HoldUntilReleasesAtThatCycle)
 {
     dec.hold_until(7000);
-    run_until(6999);
-    EXPECT_TRUE(reads_low(kDec));
-    run_until(7000);
-    EXPECT_FALSE(reads_low(kDec));
+    expect_release_at(kDec, 7000);
 }
 
 TEST_F(ButtonTest, ANewPressOrReleaseCancelsTheScheduledRelease)
@@ -69,16 +71,13 @@ TEST_F(ButtonTest, ANewPressOrReleaseCancelsTheScheduledRelease)
     // A second hold replaces the first one's release time.
     inc.hold_until(6000);
     inc.hold_until(9000);
-    run_until(8999);
-    EXPECT_TRUE(reads_low(kInc));
-    run_until(9000);
-    EXPECT_FALSE(reads_low(kInc));
+    expect_release_at(kInc, 9000);
 }
 
 TEST_F(ButtonTest, AButtonGoneTakesItsScheduledReleaseWithIt)
 {
     {
-        Button select{"SELECT", gpio, 0, kSelect, time};
+        Button select{"SELECT", gpio.pin(0, kSelect), time};
         select.tap(10);
     }
     EXPECT_EQ(time.next_event(), sim::kNever);

@@ -1,6 +1,8 @@
 // The GPIO block's registers as the firmware sees them, and its pins as the
 // board's parts see them.
 #include "gpio.h"
+#include "legacy_gpio.h"
+#include "lpc2148_map.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +10,27 @@
 
 namespace {
 
+using sim::AccessFault;
 using sim::Gpio;
+using namespace sim::lpc2148;
 
-constexpr std::uint32_t PIN = 0x0, SET = 0x4, DIR = 0x8, CLR = 0xC;
-constexpr std::uint32_t kPort1 = 0x10;
+// Port 0's registers by their offsets in the block; port 1's are kPort1 higher.
+constexpr std::uint32_t PIN = IO0PIN - kGpioBase, SET = IO0SET - kGpioBase, DIR = IO0DIR - kGpioBase,
+                        CLR = IO0CLR - kGpioBase;
+constexpr std::uint32_t kPort1 = kGpioPortStride;
 
 class GpioTest : public ::testing::Test {
 protected:
     std::uint32_t reg(std::uint32_t offset)
     {
         std::uint32_t v = 0;
-        EXPECT_TRUE(gpio.read(offset, 32, v)) << "offset 0x" << std::hex << offset;
+        EXPECT_EQ(registers.read(offset, 32, v), AccessFault::None) << "offset 0x" << std::hex << offset;
         return v;
     }
-    void set_reg(std::uint32_t offset, std::uint32_t v) { EXPECT_TRUE(gpio.write(offset, 32, v)); }
+    void set_reg(std::uint32_t offset, std::uint32_t v) { EXPECT_EQ(registers.write(offset, 32, v), AccessFault::None); }
 
     Gpio gpio;
+    sim::LegacyGpio registers{gpio};
 };
 
 TEST_F(GpioTest, ResetLeavesEveryPinAnInputWithTheLatchClear)
@@ -77,90 +84,116 @@ TEST_F(GpioTest, PinReadsTheLatchOnOutputsAndTheExternalLevelOnInputs)
     set_reg(DIR, 0x0000FFFF);
     set_reg(PIN, 0xFFFFAAAA);
     for (int pin = 0; pin < 32; ++pin)
-        gpio.drive_external(0, pin, pin >= 16 ? (0x5555 >> (pin - 16)) & 1 : true);
+        gpio.pin(0, pin).drive(pin >= 16 ? (0x5555 >> (pin - 16)) & 1 : true);
     EXPECT_EQ(reg(PIN), 0x5555AAAAu);
     EXPECT_EQ(reg(SET), 0xFFFFAAAAu) << "SET reads the latch, not the pins";
-    EXPECT_FALSE(gpio.pin_level(0, 17));
-    EXPECT_TRUE(gpio.pin_level(0, 16));
+    EXPECT_FALSE(gpio.pin(0, 17).level());
+    EXPECT_TRUE(gpio.pin(0, 16).level());
     EXPECT_EQ(reg(kPort1 + PIN), 0u) << "port 1 is untouched";
 }
 
 struct BadAccess {
+    const char* name;
     std::uint32_t offset;
     unsigned width;
+    AccessFault read_fault, write_fault;
 };
 
 class GpioBadAccessTest : public GpioTest, public ::testing::WithParamInterface<BadAccess> {};
 
-TEST_P(GpioBadAccessTest, IsAnsweredFalseAndHasNoEffect)
+TEST_P(GpioBadAccessTest, IsAnsweredWithItsFaultAndHasNoEffect)
 {
     const BadAccess& a = GetParam();
     set_reg(DIR, 0xFFFFFFFF);
     set_reg(PIN, 0x0000FFFF);
     set_reg(kPort1 + DIR, 0x0F0F0F0F);
     std::uint32_t v = 0xDEAD;
-    EXPECT_FALSE(gpio.read(a.offset, a.width, v));
-    EXPECT_FALSE(gpio.write(a.offset, a.width, 0xFFFF0000));
+    EXPECT_EQ(registers.read(a.offset, a.width, v), a.read_fault);
+    EXPECT_EQ(v, 0u) << "a refused read floats to 0";
+    EXPECT_EQ(registers.write(a.offset, a.width, 0xFFFF0000), a.write_fault);
     EXPECT_EQ(reg(DIR), 0xFFFFFFFFu);
     EXPECT_EQ(reg(SET), 0x0000FFFFu);
     EXPECT_EQ(reg(kPort1 + DIR), 0x0F0F0F0Fu);
     EXPECT_EQ(reg(kPort1 + SET), 0u);
 }
 
+constexpr AccessFault kWrongWidth = AccessFault::WrongWidth, kNoRegister = AccessFault::NoRegister;
+
 INSTANTIATE_TEST_SUITE_P(Accesses, GpioBadAccessTest, ::testing::Values(
-    BadAccess{PIN, 8}, BadAccess{SET, 16}, BadAccess{DIR, 8}, BadAccess{kPort1 + CLR, 16},
-    BadAccess{0x20, 32},       // beyond port 1
-    BadAccess{0x3FFC, 32},     // end of the block
-    BadAccess{0x2, 32}));      // not a register boundary
+    BadAccess{"IO0PIN_byte", PIN, 8, kWrongWidth, kWrongWidth},
+    BadAccess{"IO0SET_halfword", SET, 16, kWrongWidth, kWrongWidth},
+    BadAccess{"IO0DIR_byte", DIR, 8, kWrongWidth, kWrongWidth},
+    BadAccess{"IO1CLR_halfword", kPort1 + CLR, 16, AccessFault::ReadOfWriteOnly, kWrongWidth},
+    BadAccess{"beyond_port_1", 0x20, 32, kNoRegister, kNoRegister},
+    BadAccess{"end_of_the_block", 0x3FFC, 32, kNoRegister, kNoRegister},
+    BadAccess{"between_registers", 0x2, 32, kNoRegister, kNoRegister}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GpioTest, ClrIsWriteOnly)
 {
     std::uint32_t v = 0;
-    EXPECT_FALSE(gpio.read(CLR, 32, v));
-    EXPECT_FALSE(gpio.read(kPort1 + CLR, 32, v));
+    EXPECT_EQ(registers.read(CLR, 32, v), AccessFault::ReadOfWriteOnly);
+    EXPECT_EQ(registers.read(kPort1 + CLR, 32, v), AccessFault::ReadOfWriteOnly);
 }
 
 // A pin listener that records the levels it was told about.
 struct PinLog {
-    PinLog(Gpio& gpio, int port, int pin) { gpio.on_pin_change(port, pin, [this](bool l) { levels.push_back(l); }); }
+    PinLog(Gpio& gpio, int port, int pin)
+        : watch(gpio.pin(port, pin).on_change([this](bool l) { levels.push_back(l); }))
+    {
+    }
     std::vector<bool> levels;
+    sim::Subscription watch;
 };
 
 TEST_F(GpioTest, ListenersHearEveryChangeOfTheLevelAndNothingElse)
 {
     PinLog p31(gpio, 0, 31), p1_16(gpio, 1, 16);
 
-    gpio.drive_external(0, 31, true);        // input driven high: 1
-    gpio.drive_external(0, 31, true);        // same level again: silent
+    gpio.pin(0, 31).drive(true);        // input driven high: 1
+    gpio.pin(0, 31).drive(true);        // same level again: silent
     set_reg(SET, 0x80000000);                // latch on an input: silent
     set_reg(CLR, 0x80000000);                // still an input: silent
     set_reg(DIR, 0x80000000);                // output with latch 0: 0
-    gpio.drive_external(0, 31, false);       // drive on an output: silent
+    gpio.pin(0, 31).drive(false);       // drive on an output: silent
     set_reg(SET, 0x80000000);                // 1
     set_reg(PIN, 0x80000000);                // same latch: silent
     set_reg(SET, 0x7FFFFFFF);                // other pins only: silent
     set_reg(CLR, 0x80000000);                // 0
-    gpio.drive_external(0, 31, true);        // output, so still silent
+    gpio.pin(0, 31).drive(true);        // output, so still silent
     set_reg(DIR, 0);                         // input again, driven high: 1
 
     EXPECT_EQ(p31.levels, (std::vector<bool>{true, false, true, false, true}));
     EXPECT_TRUE(p1_16.levels.empty()) << "port 0 traffic reached a port 1 pin";
 }
 
-TEST_F(GpioTest, EveryListenerOfAPinIsCalled)
+TEST_F(GpioTest, EveryListenerOfAPinIsCalledWhileItsSubscriptionLives)
 {
     PinLog first(gpio, 1, 16), second(gpio, 1, 16);
     set_reg(kPort1 + DIR, 1u << 16);
     set_reg(kPort1 + SET, 1u << 16);
-    EXPECT_EQ(first.levels, std::vector<bool>{true});
-    EXPECT_EQ(second.levels, std::vector<bool>{true});
+    second.watch.cancel();
+    set_reg(kPort1 + CLR, 1u << 16);
+    EXPECT_EQ(first.levels, (std::vector<bool>{true, false}));
+    EXPECT_EQ(second.levels, std::vector<bool>{true}) << "heard after its subscription ended";
+}
+
+TEST_F(GpioTest, HandlesOfOnePinShareItsState)
+{
+    const sim::Pin a = gpio.pin(0, 7), b = gpio.pin(0, 7);
+    a.drive(true);
+    EXPECT_TRUE(b.level());
+    EXPECT_EQ(reg(PIN), 1u << 7) << "the registers see what the handles drive";
+    set_reg(DIR, 1u << 7);
+    EXPECT_FALSE(a.level()) << "an output carries its latch, not the drive";
+    EXPECT_EQ(a.name(), "P0.7");
 }
 
 TEST_F(GpioTest, HostSideRefusesPinsThatDoNotExist)
 {
-    EXPECT_THROW(gpio.pin_level(2, 0), std::out_of_range);
-    EXPECT_THROW(gpio.drive_external(0, 32, true), std::out_of_range);
-    EXPECT_THROW(gpio.on_pin_change(-1, 0, [](bool) {}), std::out_of_range);
+    EXPECT_THROW(gpio.pin(2, 0), std::out_of_range);
+    EXPECT_THROW(gpio.pin(0, 32), std::out_of_range);
+    EXPECT_THROW(gpio.pin(-1, 0), std::out_of_range);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
         }
     }
 
-    PinProbe probe{gpio, 0, kHeartbeat, time};
+    PinProbe probe{gpio.pin(0, kHeartbeat), time};
 };
 
 TEST_F(PinProbeTest, RecordsEachEdgeOnceWithItsCycleAndLevel)
@@ -47,8 +47,8 @@ TEST_F(PinProbeTest, RisingEdgesInAWindowIncludeItsStartAndExcludeItsEnd)
 
 TEST_F(PinProbeTest, StartsFromThePinsLevelAndHasNoEdgeBeforeTheFirstChange)
 {
-    gpio.drive_external(0, 5, true);
-    PinProbe on_high{gpio, 0, 5, time};
+    gpio.pin(0, 5).drive(true);
+    PinProbe on_high{gpio.pin(0, 5), time};
     EXPECT_TRUE(on_high.level());
     EXPECT_EQ(on_high.last_edge(), sim::kNever);
     EXPECT_FALSE(probe.level());

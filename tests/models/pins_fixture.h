@@ -3,28 +3,35 @@
 #pragma once
 
 #include "gpio.h"
+#include "legacy_gpio.h"
+#include "lpc2148_map.h"
 #include "time_base.h"
 
 #include <gtest/gtest.h>
 
 class PinsTest : public ::testing::Test {
 protected:
-    static constexpr std::uint32_t IO0SET = 0x04, IO0DIR = 0x08, IO0CLR = 0x0C;
-
     void run_until(sim::Cycles c)
     {
         time.advance(c - time.now());
         time.run_due();
     }
-    void output(int pin) { ASSERT_TRUE(gpio.write(IO0DIR, 32, 1u << pin)); }
-    void drive(int pin, bool level) { ASSERT_TRUE(gpio.write(level ? IO0SET : IO0CLR, 32, 1u << pin)); }
+    // The firmware's side: port 0's registers, by their addresses.
+    static constexpr std::uint32_t offset(std::uint32_t address) { return address - sim::lpc2148::kGpioBase; }
+    void output(int pin) { ASSERT_EQ(registers.write(offset(sim::lpc2148::IO0DIR), 32, 1u << pin), sim::AccessFault::None); }
+    void drive(int pin, bool level)
+    {
+        ASSERT_EQ(registers.write(offset(level ? sim::lpc2148::IO0SET : sim::lpc2148::IO0CLR), 32, 1u << pin),
+                  sim::AccessFault::None);
+    }
     std::uint32_t io0pin()
     {
         std::uint32_t v = 0;
-        EXPECT_TRUE(gpio.read(0x00, 32, v));
+        EXPECT_EQ(registers.read(offset(sim::lpc2148::IO0PIN), 32, v), sim::AccessFault::None);
         return v;
     }
 
     sim::TimeBase time;
     sim::Gpio gpio;
+    sim::LegacyGpio registers{gpio};
 };

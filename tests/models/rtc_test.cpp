@@ -1,5 +1,6 @@
 // The RTC's counters on the virtual clock: when they run, how they carry, and
 // what the firmware's register accesses do to them.
+#include "lpc2148_map.h"
 #include "rtc.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,18 @@ void PrintTo(const Rtc::Time& t, std::ostream* os)
 
 namespace {
 
+using sim::AccessFault;
 using sim::Cycles;
 using sim::Rtc;
 
-constexpr std::uint32_t ILR = 0x00, CCR = 0x08, CTIME0 = 0x14, SEC = 0x20, MIN = 0x24, HOUR = 0x28,
-                        DOM = 0x2C, YEAR = 0x3C, ALSEC = 0x60, PREINT = 0x80, PREFRAC = 0x84;
+// The registers by their offsets in the block, as the model sees them.
+constexpr std::uint32_t offset(std::uint32_t address) { return address - sim::lpc2148::kRtcBase; }
+constexpr std::uint32_t ILR = offset(sim::lpc2148::ILR), CCR = offset(sim::lpc2148::CCR),
+                        CTIME0 = offset(sim::lpc2148::CTIME0), SEC = offset(sim::lpc2148::SEC),
+                        MIN = offset(sim::lpc2148::MIN), HOUR = offset(sim::lpc2148::HOUR),
+                        DOM = offset(sim::lpc2148::DOM), YEAR = offset(sim::lpc2148::YEAR),
+                        ALSEC = offset(sim::lpc2148::ALSEC), PREINT = offset(sim::lpc2148::PREINT),
+                        PREFRAC = offset(sim::lpc2148::PREFRAC);
 constexpr std::uint32_t kRunning = Rtc::kClkEn | Rtc::kClkSrc;   // 0x11
 constexpr std::uint32_t kTicksPerSecond = Rtc::kOscillatorHz;
 
@@ -32,12 +40,12 @@ protected:
     std::uint32_t reg(std::uint32_t offset, unsigned width = 32)
     {
         std::uint32_t v = 0;
-        EXPECT_TRUE(rtc.read(offset, width, v)) << "offset 0x" << std::hex << offset;
+        EXPECT_EQ(rtc.read(offset, width, v), AccessFault::None) << "offset 0x" << std::hex << offset;
         return v;
     }
     void set_reg(std::uint32_t offset, std::uint32_t v, unsigned width = 32)
     {
-        EXPECT_TRUE(rtc.write(offset, width, v)) << "offset 0x" << std::hex << offset;
+        EXPECT_EQ(rtc.write(offset, width, v), AccessFault::None) << "offset 0x" << std::hex << offset;
     }
     Rtc::Time registers() { return {std::uint8_t(reg(HOUR)), std::uint8_t(reg(MIN)), std::uint8_t(reg(SEC))}; }
 
@@ -216,34 +224,49 @@ TEST_F(RtcTest, SetSubsecondRefusesAPhaseBeyondOneSecond)
 }
 
 struct BadAccess {
+    const char* name;
     std::uint32_t offset;
     unsigned width;
+    AccessFault read_fault, write_fault;
 };
 
 class RtcBadAccessTest : public RtcTest, public ::testing::WithParamInterface<BadAccess> {};
 
-TEST_P(RtcBadAccessTest, IsAnsweredFalseAndHasNoEffect)
+TEST_P(RtcBadAccessTest, IsAnsweredWithItsFaultAndHasNoEffect)
 {
     const BadAccess& a = GetParam();
     rtc.set_time({1, 2, 3});
-    std::uint32_t v = 0;
-    EXPECT_FALSE(rtc.read(a.offset, a.width, v));
-    EXPECT_FALSE(rtc.write(a.offset, a.width, 0x11));
+    std::uint32_t v = 0xDEAD;
+    EXPECT_EQ(rtc.read(a.offset, a.width, v), a.read_fault);
+    EXPECT_EQ(v, 0u) << "a refused read floats to 0";
+    EXPECT_EQ(rtc.write(a.offset, a.width, 0x11), a.write_fault);
     EXPECT_EQ(rtc.time(), (Rtc::Time{1, 2, 3}));
     EXPECT_EQ(rtc.ccr(), 0u);
 }
 
+constexpr AccessFault kNotModelled = AccessFault::NotModelled, kWrongWidth = AccessFault::WrongWidth,
+                      kNoRegister = AccessFault::NoRegister;
+
 INSTANTIATE_TEST_SUITE_P(Accesses, RtcBadAccessTest, ::testing::Values(
-    BadAccess{SEC, 16}, BadAccess{CCR, 16}, BadAccess{HOUR, 16},
-    BadAccess{ILR, 32}, BadAccess{CTIME0, 32}, BadAccess{DOM, 8}, BadAccess{YEAR, 32},
-    BadAccess{ALSEC, 32}, BadAccess{PREINT, 32}, BadAccess{PREFRAC, 32},
-    BadAccess{SEC + 1, 8}, BadAccess{0x88, 32}));
+    BadAccess{"SEC_halfword", SEC, 16, kWrongWidth, kWrongWidth},
+    BadAccess{"CCR_halfword", CCR, 16, kWrongWidth, kWrongWidth},
+    BadAccess{"HOUR_halfword", HOUR, 16, kWrongWidth, kWrongWidth},
+    BadAccess{"ILR", ILR, 32, kNotModelled, kNotModelled},
+    BadAccess{"CTIME0_read_only", CTIME0, 32, kNotModelled, AccessFault::WriteToReadOnly},
+    BadAccess{"DOM", DOM, 8, kNotModelled, kNotModelled},
+    BadAccess{"YEAR", YEAR, 32, kNotModelled, kNotModelled},
+    BadAccess{"ALSEC", ALSEC, 32, kNotModelled, kNotModelled},
+    BadAccess{"PREINT", PREINT, 32, kNotModelled, kNotModelled},
+    BadAccess{"PREFRAC", PREFRAC, 32, kNotModelled, kNotModelled},
+    BadAccess{"inside_SEC", SEC + 1, 8, kNoRegister, kNoRegister},
+    BadAccess{"past_PREFRAC", 0x88, 32, kNoRegister, kNoRegister}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RtcTest, CcrWithTestOrReservedBitsIsRefused)
 {
     set_reg(CCR, Rtc::kClkSrc);
     for (std::uint32_t bad : {0x15u, 0x19u, 0x1Du, 0x31u, 0x91u, 0x111u}) {
-        EXPECT_FALSE(rtc.write(CCR, 32, bad)) << "CCR 0x" << std::hex << bad;
+        EXPECT_EQ(rtc.write(CCR, 32, bad), AccessFault::ReservedBits) << "CCR 0x" << std::hex << bad;
         EXPECT_EQ(reg(CCR), Rtc::kClkSrc);
     }
     EXPECT_THROW(rtc.set_ccr(0x1D), std::invalid_argument);

@@ -22,16 +22,16 @@ class VcdTest : public PinsTest {};
 TEST_F(VcdTest, WatchedPinsReadBackWithTheirInitialValuesAndChanges)
 {
     std::ostringstream text;
-    gpio.drive_external(0, 28, true);
+    gpio.pin(0, 28).drive(true);
     run_until(1200);   // 100 us at 12 MHz: the dump starts here
     {
         sim::VcdWriter vcd(text, time);
-        vcd.watch_pin(gpio, 0, 31, "heartbeat");
-        vcd.watch_pin(gpio, 0, 28, "inc");
+        vcd.watch_pin(gpio.pin(0, 31), "heartbeat");
+        vcd.watch_pin(gpio.pin(0, 28), "inc");
         output(31);
         run_until(12'000);
         drive(31, true);
-        gpio.drive_external(0, 28, false);   // same nanosecond as the heartbeat edge
+        gpio.pin(0, 28).drive(false);   // same nanosecond as the heartbeat edge
         run_until(12'007);                   // 583.33 ns later: truncated to whole ns
         drive(31, false);
         drive(31, false);
@@ -78,7 +78,7 @@ TEST_F(VcdTest, WritesToAFileThatReadsBack)
     const std::filesystem::path file = std::filesystem::path(TEST_DATA_DIR) / "vcd_test_pins.vcd";
     {
         sim::VcdWriter vcd(file, time);
-        vcd.watch_pin(gpio, 0, 31, "heartbeat");
+        vcd.watch_pin(gpio.pin(0, 31), "heartbeat");
         output(31);
         run_until(24);
         drive(31, true);

@@ -17,6 +17,8 @@ struct Kind {
     std::string showed;     // what the failure says the board showed
 };
 
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
 ProgramRun run_script(const std::string& script)
 {
     auto file = write_file(scratch_dir() / "check.txt", script);
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
              "the heartbeat ran at 21.52 Hz, outside 4.75 Hz to 5.25 Hz"},
         // The firmware's first display writes come while the module is busy.
         Kind{"no_violations", "0.04s expect no-violations", "1s expect no-violations", "1.000000 s",
-             "the display reported 3 timing violations, first: write while busy at 51.123 ms"},
+             "the display reported 3 violations, first: write while busy at 51.123 ms"},
         Kind{"rtc", "2.5s expect rtc 12:34:58", "2.5s expect rtc 12:00:00", "2.500000 s", "the RTC held 12:34:58"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -17,6 +17,8 @@ struct Fault {
     std::string at_end;     // regex of its line on how the core ends
 };
 
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
 std::string fault_image(const std::string& name) { return std::string(TEST_DATA_DIR) + "/fault_images/" + name + ".elf"; }
 
 class FaultyFirmware : public ::testing::TestWithParam<Fault> {};

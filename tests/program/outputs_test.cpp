@@ -96,7 +96,7 @@ TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
     auto e_rises = edges(signals["E"], true), e_falls = edges(signals["E"], false);
     EXPECT_GT(e_falls.size(), 200u);
     EXPECT_EQ(e_rises.size(), e_falls.size());
-    for (const char* wire : {"D4", "D5", "D6", "D7", "RS", "RW"})
+    for (const char* wire : {"DB4", "DB5", "DB6", "DB7", "RS", "RW"})
         EXPECT_TRUE(signals.count(wire)) << wire;
 }
 
@@ -186,6 +186,8 @@ struct Unwritable {
     const char* option;
     const char* path;
 };
+
+void PrintTo(const Unwritable& u, std::ostream* out) { *out << u.name; }
 
 class AFileThatCannotBeWritten : public ::testing::TestWithParam<Unwritable> {};
 

@@ -32,6 +32,8 @@ struct Stop {
     int signal;
 };
 
+void PrintTo(const Stop& stop, std::ostream* out) { *out << stop.name; }
+
 class ASignal : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(ASignal, EndsTheRunWithTheReportTheFilesAndItsStatus)

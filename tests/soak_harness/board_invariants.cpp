@@ -1,5 +1,6 @@
 #include "board_invariants.h"
 #include "hex.h"
+#include "lpc2148_map.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,13 +13,11 @@ using sim::hex;
 // The registers the firmware uses and the width it uses each at: GPIO
 // port 0 (pins, set, direction, clear), port 1 (set, direction, clear),
 // and the RTC's control register and its second, minute and hour counters.
+using namespace sim::lpc2148;
 const std::map<std::uint32_t, unsigned> kRegisters = {
-    {0xE0028000, 32}, {0xE0028004, 32}, {0xE0028008, 32}, {0xE002800C, 32},
-    {0xE0028014, 32}, {0xE0028018, 32}, {0xE002801C, 32},
-    {0xE0024008, 8},  {0xE0024020, 8},  {0xE0024024, 8},  {0xE0024028, 8},
+    {IO0PIN, 32}, {IO0SET, 32}, {IO0DIR, 32}, {IO0CLR, 32}, {IO1SET, 32}, {IO1DIR, 32}, {IO1CLR, 32},
+    {CCR, 8},     {SEC, 8},     {MIN, 8},     {HOUR, 8},
 };
-constexpr std::uint32_t kIo0Pin = 0xE0028000;
-constexpr std::uint32_t kRtcSec = 0xE0024020, kRtcHour = 0xE0024028;
 constexpr std::size_t kFaultsKept = 20;
 
 // At power-up, lcd_init's second 0x3 strobe comes 3.3 ms after the first
@@ -26,7 +25,7 @@ constexpr std::size_t kFaultsKept = 20;
 // that ends lcd_init still runs: both its nibbles land while busy.
 bool known_at_power_up(const sim::Hd44780::Violation& v, std::size_t index)
 {
-    using K = sim::Hd44780::Kind;
+    using K = sim::Hd44780::ViolationKind;
     if (v.kind != K::WriteWhileBusy || v.rs)
         return false;
     switch (index) {
@@ -47,9 +46,9 @@ BoardInvariants::BoardInvariants(sim::Board& board, const sim::ElfImage& image, 
 {
     board.trace().set_recording(false);
     board.display().set_recording(false);
-    board.trace().add_listener([this](const sim::BusAccess& a) { on_access(a); });
-    board.display().on_change([this] { screen_changed_ = true; });
-    board.cpu().add_exception_listener([this](const sim::ExceptionTaken& e) {
+    access_watch_ = board.trace().on_access([this](const sim::BusAccess& a) { on_access(a); });
+    screen_watch_ = board.display().on_change([this] { screen_changed_ = true; });
+    exceptions_ = board.cpu().add_exception_listener([this](const sim::ExceptionTaken& e) {
         fault(sim::to_string(e.kind) + " taken from " + hex(e.from));
     });
     sim::check(uc_hook_add(board.engine().get(), &ram_hook_, UC_HOOK_MEM_WRITE,
@@ -83,11 +82,11 @@ void BoardInvariants::on_ram_write(std::uint32_t address, int size)
 void BoardInvariants::on_access(const sim::BusAccess& a)
 {
     auto reg = kRegisters.find(a.address);
-    if (!a.expected || reg == kRegisters.end() || reg->second != a.width)
+    if (!a.expected() || reg == kRegisters.end() || reg->second != a.width)
         return fault("register access " + sim::describe(a));
     // The firmware reads the buttons and the clock only between display
     // transfers, with the screen it means to show complete.
-    if (!a.write && (a.address == kIo0Pin || (a.address >= kRtcSec && a.address <= kRtcHour)))
+    if (!a.write && (a.address == IO0PIN || (a.address >= SEC && a.address <= HOUR)))
         on_firmware_waiting();
 }
 

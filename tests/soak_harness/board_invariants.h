@@ -52,9 +52,11 @@ private:
     std::uint32_t stack_begin_, stack_end_;   // the supervisor stack
     std::uint32_t stack_lowest_;
     uc_hook ram_hook_ = 0;
+    sim::Subscription access_watch_, screen_watch_;
     bool screen_changed_ = true;
     std::size_t timing_reports_seen_ = 0;
     Findings findings_;
+    sim::Subscription exceptions_;
 };
 
 } // namespace soak

@@ -24,7 +24,7 @@ TEST_F(OwnHandlers, IrqSlotGoesToTheModulesHandler)
     EXPECT_EQ(board.memory().read32(kIrqAddressWord), image.symbol("IRQHandler").value);
 
     std::uint32_t main = image.symbol("main").value;
-    ASSERT_EQ(board.cpu().run_until_pc(main, 12'000).reason, sim::StopReason::Breakpoint);
+    ASSERT_EQ(board.cpu().continue_to(main, 12'000).reason, sim::StopReason::Breakpoint);
     board.cpu().set_irq(true);
     board.run_for(1'000);
     EXPECT_EQ(board.cpu().pc(), image.symbol("IRQHandler").value);

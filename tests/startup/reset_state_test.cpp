@@ -58,8 +58,8 @@ TEST_P(ResetState, MainFindsItsDataAndTheRestOfRamUntouched)
 TEST_P(ResetState, MainRunsInSupervisorModeWithInterruptsUnmaskedAndEveryStackSet)
 {
     sim::Cpu& cpu = board().cpu();
-    EXPECT_EQ(cpu.cpsr() & 0xFF, 0x13u) << "supervisor mode, ARM state, IRQ and FIQ unmasked: cpsr "
-                                        << hex(cpu.cpsr());
+    EXPECT_EQ(cpu.cpsr() & sim::psr::kControl, std::uint32_t(Mode::Supervisor))
+        << "supervisor mode, ARM state, IRQ and FIQ unmasked: cpsr " << hex(cpu.cpsr());
     EXPECT_EQ(cpu.reg(13), 0x40000900u);
     EXPECT_EQ(cpu.reg(0), 0u);
     EXPECT_EQ(cpu.reg(1), 0u);

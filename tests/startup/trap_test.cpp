@@ -72,7 +72,8 @@ TEST_P(TrapInMainLoop, EndsInItsHandlerForGood)
     const Trap& t = GetParam();
     run_into_a_pass();
     std::vector<ArmException> taken;
-    board().cpu().add_exception_listener([&](const sim::ExceptionTaken& e) { taken.push_back(e.kind); });
+    sim::Subscription listening =
+        board().cpu().add_exception_listener([&](const sim::ExceptionTaken& e) { taken.push_back(e.kind); });
     std::size_t edges = board().heartbeat().edges().size();
     std::string screen = board().display().text_view();
     sim::Cycles injected = now();

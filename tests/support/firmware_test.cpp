@@ -57,7 +57,7 @@ bool FirmwareTest::run_until(const std::function<bool()>& done, double max_s, do
 
 void FirmwareTest::run_to(const std::string& symbol, double max_s)
 {
-    sim::RunResult r = board().cpu().run_until_pc(address_of(symbol), ms(max_s * 1000.0));
+    sim::RunResult r = board().cpu().continue_to(address_of(symbol), ms(max_s * 1000.0));
     ASSERT_EQ(r.reason, sim::StopReason::Breakpoint) << symbol << " not reached: " << sim::describe(r);
 }
 

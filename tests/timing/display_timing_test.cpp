@@ -15,7 +15,7 @@
 namespace timing_test {
 namespace {
 
-using Kind = sim::Hd44780::Kind;
+using ViolationKind = sim::Hd44780::ViolationKind;
 using sim::Hd44780;
 
 std::string describe(const Hd44780::Violation& v)
@@ -30,7 +30,7 @@ std::string describe(const Hd44780::Violation& v)
 // after accepted byte number `after` and before the next one.
 struct ExpectedViolation {
     const char* what;
-    Kind kind;
+    ViolationKind kind;
     bool rs;
     std::uint8_t value;
     std::uint8_t executing;
@@ -40,9 +40,9 @@ struct ExpectedViolation {
 // Accepted bytes of the power-up: 0x30 twice (8-bit mode), 0x20, then
 // 0x28 0x06 0x0C 0x01 on the 4-bit bus, then the splash's 0x80 and text.
 const ExpectedViolation kExpected[] = {
-    {"second 0x3 strobe of the initialisation", Kind::WriteWhileBusy, false, 0x3, 0x30, 0},
-    {"high nibble of the splash's clear", Kind::WriteWhileBusy, false, 0x0, 0x01, 6},
-    {"low nibble of the splash's clear, taken as a high nibble", Kind::WriteWhileBusy, false, 0x1, 0x01, 6},
+    {"second 0x3 strobe of the initialisation", ViolationKind::WriteWhileBusy, false, 0x3, 0x30, 0},
+    {"high nibble of the splash's clear", ViolationKind::WriteWhileBusy, false, 0x0, 0x01, 6},
+    {"low nibble of the splash's clear, taken as a high nibble", ViolationKind::WriteWhileBusy, false, 0x1, 0x01, 6},
 };
 
 class DisplayTiming : public board_interface_test::ScreenTour {

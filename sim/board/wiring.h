@@ -1,0 +1,60 @@
+// The board's schematic as one table: every signal between the LPC2148 and
+// a part, the chip pin it is on, and the name it goes by in waveforms and
+// views. The display module's signals keep the names its datasheet gives
+// them; the buttons are named as printed on the board.
+#pragma once
+
+#include "button_id.h"
+#include "hd44780.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <variant>
+
+namespace sim {
+
+// The logic probe clipped onto the heartbeat pin.
+struct HeartbeatProbe {
+    bool operator==(const HeartbeatProbe&) const = default;
+};
+
+// The part's end of a wire.
+using WireEnd = std::variant<Hd44780::Signal, ButtonId, HeartbeatProbe>;
+
+struct Wire {
+    WireEnd part;
+    std::string_view name;
+    int port;
+    int pin;
+};
+
+namespace wiring {
+constexpr Wire display(Hd44780::Signal s, int port, int pin) { return {s, Hd44780::signal_name(s), port, pin}; }
+} // namespace wiring
+
+inline constexpr Wire kWiring[] = {
+    {ButtonId::Inc, "INC", 0, 28},
+    {ButtonId::Dec, "DEC", 0, 29},
+    {ButtonId::Select, "select", 0, 30},
+    {HeartbeatProbe{}, "heartbeat", 0, 31},
+    // The data signals run in reverse order on the port: DB7 on the lowest pin.
+    wiring::display(Hd44780::Signal::DB7, 1, 16),
+    wiring::display(Hd44780::Signal::DB6, 1, 17),
+    wiring::display(Hd44780::Signal::DB5, 1, 18),
+    wiring::display(Hd44780::Signal::DB4, 1, 19),
+    wiring::display(Hd44780::Signal::E, 1, 20),
+    wiring::display(Hd44780::Signal::RW, 1, 21),
+    wiring::display(Hd44780::Signal::RS, 1, 22),
+};
+
+// The wire at a part's end; every end the board has is in the table.
+constexpr const Wire& wire(const WireEnd& end)
+{
+    for (const Wire& w : kWiring) {
+        if (w.part == end)
+            return w;
+    }
+    throw std::invalid_argument("no such wire on the board");
+}
+
+} // namespace sim

@@ -1,0 +1,79 @@
+// A run of the core: how it ended (RunResult), and, while it goes on, what
+// it was asked for and how far the block hook, the memory hooks and the run
+// loop have got (RunState). Every run starts from a fresh RunState, so
+// nothing of one run reaches into the next but what the core itself holds:
+// registers, memory and time.
+#pragma once
+
+#include "debug_points.h"
+#include "time_base.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class StopReason { TimeReached, StopRequested, Breakpoint, Returned, Error, Watchpoint, Stepped };
+
+struct RunResult {
+    StopReason reason = StopReason::Error;
+    std::uint32_t pc = 0;
+    std::string error;              // for StopReason::Error: the emulator's message
+    std::optional<WatchHit> watch;  // for StopReason::Watchpoint: what the instruction at pc was about to touch
+};
+
+std::string describe(const RunResult& r);
+
+struct RunState {
+    // What the caller asked for: the run ends once virtual time reaches
+    // `limit`, or earlier:
+    Cycles limit = 0;
+    std::optional<std::uint32_t> stop_at;   // in front of this instruction (Breakpoint)
+    bool stepping = false;                  // when a second block is about to start (Stepped)
+    bool returns_at_sentinel = false;       // when call()'s function returns (Returned)
+    // The caller has seen the stop at PC: a breakpoint and watchpoints at
+    // the run's first instruction let it pass, on its first execution.
+    bool resumes = false;
+
+    static RunState ending_at(Cycles limit, bool resumes)
+    {
+        RunState run;
+        run.limit = limit;
+        run.resumes = resumes;
+        return run;
+    }
+
+    // Where and when the run began.
+    std::uint32_t start_pc = 0;
+    Cycles start_time = 0;
+    // The next block the block hook sees is the one the run resumes at.
+    bool resuming_block = false;
+
+    // A stop in front of an instruction inside a translated block. The
+    // emulator stops mid-block only at uc_emu_start's `until`, and honours
+    // that only in code it translates afresh: so the block hook drops the
+    // block's translation and stops the emulator (rerun_block), and the run
+    // loop runs the block anew from its start with `until` here.
+    std::optional<std::uint32_t> until;
+    bool rerun_block = false;
+    // A vector, after an abort ended uc_emu_start; the run goes on there.
+    std::optional<std::uint32_t> restart_at;
+
+    // Stopped at a watched access: the emulator completes that one access
+    // before it leaves, so the run puts PC back at the instruction and
+    // takes back a write it made.
+    struct WatchStop {
+        std::uint32_t instruction;
+        std::uint32_t address;                 // of a write to take back
+        std::vector<std::uint8_t> old_bytes;   // empty for a read
+    };
+    std::optional<WatchStop> watch_stop;
+    std::optional<WatchHit> watch_hit;
+
+    std::optional<StopReason> reason;   // once something ended the run
+    std::string error;
+};
+
+} // namespace sim
