@@ -1,5 +1,6 @@
 #include "core_watch.h"
 
+#include "arm_fields.h"
 #include "hex.h"
 
 #include <cstdio>
@@ -32,40 +33,24 @@ const char* mode_name(Mode m)
     return "an invalid";
 }
 
-// The ARM condition field (bits 31-28, or 11-8 of a Thumb conditional
-// branch) against the NZCV flags.
-bool condition_holds(std::uint32_t condition, std::uint32_t cpsr)
-{
-    const bool n = cpsr >> 31 & 1, z = cpsr >> 30 & 1, c = cpsr >> 29 & 1, v = cpsr >> 28 & 1;
-    bool holds = true;
-    switch (condition >> 1) {
-    case 0: holds = z; break;
-    case 1: holds = c; break;
-    case 2: holds = n; break;
-    case 3: holds = v; break;
-    case 4: holds = c && !z; break;
-    case 5: holds = n == v; break;
-    case 6: holds = !z && n == v; break;
-    case 7: return condition == 0xE;   // AL; NV never runs
-    }
-    return (condition & 1) ? !holds : holds;
-}
-
 // A branch to its own address whose condition holds: flags never change
 // in it, so it runs for ever.
 bool branches_to_itself(MemoryMap& memory, std::uint32_t pc, std::uint32_t cpsr)
 {
     try {
         if (cpsr & psr::kThumb) {
+            // B . (offset -4 from PC + 4), or B<cond> . with the condition
+            // in bits 11-8 (1110 and 1111 are no branch).
             const std::uint32_t half = memory.read8(pc) | memory.read8(pc + 1) << 8;
-            if (half == 0xE7FE)   // B . : offset -4 from PC + 4
+            if (half == 0xE7FE)
                 return true;
-            return (half & 0xF0FF) == 0xD0FE && condition_holds(half >> 8 & 0xF, cpsr);
+            const std::uint32_t condition = half >> 8 & 0xF;
+            return (half & 0xF0FF) == 0xD0FE && condition < arm::AL && arm::condition_passes(condition << 28, cpsr);
         }
         const std::uint32_t word = memory.read32(pc);
-        // B or BL with the word offset -2: PC + 8 - 8.
-        return (word & 0x0E000000) == 0x0A000000 && (word & 0x00FFFFFF) == 0x00FFFFFE &&
-               condition_holds(word >> 28, cpsr);
+        constexpr std::uint32_t kBranchClass = 0b101;   // B and BL
+        return arm::instruction_class(word) == kBranchClass && arm::branch_target(word, pc) == pc &&
+               arm::condition(word) != arm::NV && arm::condition_passes(word, cpsr);
     } catch (const std::exception&) {
         return false;   // PC outside flash and RAM: no instruction to read
     }

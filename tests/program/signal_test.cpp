@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <regex>
 #include <cstring>
 #include <sstream>
 
@@ -59,14 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Signals, ASignal,
 
 TEST(ASignal, EndsARunWhoseFirmwareNeverLeavesALoop)
 {
-    // It spins at its reset vector with interrupts masked: nothing in it
-    // ever ends a block of its own accord or touches a peripheral.
-    SimProcess sim({"--for", "24h", std::string(TEST_DATA_DIR) + "/core_images/tiny.elf"});
+    // A Thumb branch to itself with interrupts masked: it touches no
+    // peripheral, schedules nothing, and ends no run of its own accord.
+    SimProcess sim({"--for", "24h", std::string(TEST_DATA_DIR) + "/fault_images/thumb_spinning.elf"});
     ASSERT_TRUE(sim.handles(SIGTERM));
+    ASSERT_TRUE(sim.computed(0.5)) << "the loop is reached in a few microseconds of virtual time";
     sim.send(SIGTERM);
     ProgramRun run = sim.wait();
     EXPECT_EQ(run.status, 3) << "the stuck core outranks the signal: " << run.err;
     EXPECT_NE(run.err.find("lpc2148-sim: stopped by SIGTERM at "), std::string::npos) << run.err;
+    EXPECT_TRUE(std::regex_search(run.err, std::regex("\ncore: at the end in supervisor mode; at 0x[0-9A-F]{8}, "
+                                                      "a branch to itself that no interrupt can leave")))
+        << run.err;
 }
 
 TEST(ClosedStdout, EndsThePrintingOfFramesNotTheRun)

@@ -114,6 +114,34 @@ bool SimProcess::printing() const
     return false;
 }
 
+bool SimProcess::computed(double cpu_seconds) const
+{
+    const auto stat = "/proc/" + std::to_string(pid_) + "/stat";
+    const double tick = 1.0 / double(sysconf(_SC_CLK_TCK));
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::ifstream in(stat);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        // After the command's name in parentheses: fields 3 on; utime and
+        // stime are fields 14 and 15.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double used = 0;
+        for (int n = 3; n <= 15 && fields >> field; ++n) {
+            if (n == 3 && field == "Z")
+                return false;
+            if (n >= 14)
+                used += std::stod(field) * tick;
+        }
+        if (!in.is_open() || text.empty())
+            return false;
+        if (used >= cpu_seconds)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 void SimProcess::send(int signal) const { kill(pid_, signal); }
 
 ProgramRun SimProcess::wait()

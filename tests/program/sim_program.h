@@ -34,6 +34,9 @@ public:
     // Waits until its stdout holds something (a buffer of frames, the run
     // is under way); false if it exited first.
     bool printing() const;
+    // Waits until it has used this much CPU time, for a run that prints
+    // nothing to be well under way; false if it exited first.
+    bool computed(double cpu_seconds) const;
     void send(int signal) const;
     // Waits for it to exit; status -1 if a signal ended it instead.
     ProgramRun wait();
