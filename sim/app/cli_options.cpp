@@ -2,6 +2,7 @@
 
 #include "duration.h"
 #include "interactive.h"
+#include "lpc2148_map.h"
 #include "scaled_decimal.h"
 #include "user_text.h"
 
@@ -61,9 +62,23 @@ std::uint32_t parse_address(std::string_view text)
     return value;
 }
 
-// "0xE0028004" or "0xE0024000-0xE0027FFF".
-TraceRange parse_address_range(std::string_view text)
+// A register ("IO0SET"), a peripheral block ("RTC"), an address
+// ("0xE0028004") or addresses ("0xE0024000-0xE0027FFF").
+TraceRange parse_trace_range(std::string_view text)
 {
+    if (!text.starts_with("0x") && !text.starts_with("0X")) {
+        for (std::span<const lpc2148::Register> table : {std::span<const lpc2148::Register>(lpc2148::kGpioRegisters),
+                                                        std::span<const lpc2148::Register>(lpc2148::kRtcRegisters)})
+            for (const lpc2148::Register& r : table)
+                if (sim::equals_ignoring_case(r.name, text))
+                    return {r.address, r.address + 3};
+        for (const lpc2148::Block& b : lpc2148::kBlocks)
+            if (sim::equals_ignoring_case(b.name, text))
+                return {b.base, b.base + (b.size - 1)};
+        throw std::invalid_argument("bad filter " + sim::quoted(text) +
+                                    ": expected a register (IO0SET), a peripheral (GPIO, RTC, VIC, ...) "
+                                    "or addresses (0xE0028004, 0xE0024000-0xE0027FFF)");
+    }
     auto dash = text.find('-');
     TraceRange range;
     range.first = parse_address(text.substr(0, dash));
@@ -206,9 +221,9 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
           [](O o, V v) { add_names(o.vcd_only, v); }, Times::Repeatable);
     value("--trace", "FILE", "every peripheral access, one a line",
           [](O o, V v) { o.trace_path = std::string(v); });
-    value("--trace-only", "ADDR[-ADDR]",
-          "only the accesses that touch these addresses, e.g.\n0xE0028004 or 0xE0024000-0xE0027FFF (repeatable)",
-          [](O o, V v) { o.trace_only.push_back(parse_address_range(v)); }, Times::Repeatable);
+    value("--trace-only", "WHAT",
+          "only the accesses to a register (IO0SET), a peripheral\n(RTC) or addresses (0xE0028004-0xE002801F);\nrepeatable",
+          [](O o, V v) { o.trace_only.push_back(parse_trace_range(v)); }, Times::Repeatable);
     value("--output-limit", "SIZE",
           "the most --trace and --vcd each write, in B, kB, MB\nor GB (default 1GB)",
           [](O o, V v) { o.output_limit = parse_size(v); });

@@ -3,10 +3,12 @@
 #include "charrom_a00.h"
 #include "dot_picture.h"
 #include "input_error.h"
+#include "lpc2148_map.h"
 #include "png_writer.h"
 #include "user_text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace sim::app {
 
@@ -44,12 +46,6 @@ DotGrid dot_grid(const Hd44780& lcd)
     return grid;
 }
 
-bool same_name(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, {}, lower, lower);
-}
-
 // The waveform's signals, for a message: "INC, DEC, ...".
 std::string signal_names()
 {
@@ -57,6 +53,17 @@ std::string signal_names()
     for (const Wire& w : kWiring)
         names += (names.empty() ? "" : ", ") + std::string(w.name);
     return names;
+}
+
+// "@613474 W32 0xE0028004 IO0SET = 0x80000000": the access with the name
+// of the register it reached (or its peripheral and offset).
+std::string trace_line(const BusAccess& a)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "@%llu %c%u 0x%08X %s %s 0x%08X", static_cast<unsigned long long>(a.cycle),
+                  a.write ? 'W' : 'R', a.width, a.address, lpc2148::register_name(a.address).c_str(),
+                  a.write ? "=" : "->", a.value);
+    return a.expected() ? line : line + (" UNEXPECTED: " + describe_fault(a));
 }
 
 bool touches(const BusAccess& a, const std::vector<TraceRange>& ranges)
@@ -93,11 +100,11 @@ void Recorders::attach(Board& board)
 {
     if (vcd_file_) {
         for (const std::string& name : vcd_only_)
-            if (std::ranges::none_of(kWiring, [&](const Wire& w) { return same_name(w.name, name); }))
+            if (std::ranges::none_of(kWiring, [&](const Wire& w) { return sim::equals_ignoring_case(w.name, name); }))
                 throw InputError("--vcd-only: no signal " + sim::quoted(name) + " (" + signal_names() + ")");
         auto wanted = [&](std::string_view name) {
             return vcd_only_.empty() ||
-                   std::ranges::any_of(vcd_only_, [&](const std::string& w) { return same_name(name, w); });
+                   std::ranges::any_of(vcd_only_, [&](const std::string& w) { return sim::equals_ignoring_case(name, w); });
         };
         vcd_ = std::make_unique<VcdWriter>(vcd_file_->stream(), board.time());
         for (const Wire& w : kWiring)
@@ -106,10 +113,10 @@ void Recorders::attach(Board& board)
     }
     if (trace_) {
         trace_->stream() << "# peripheral accesses: @cycle (CCLK " << board.time().hz()
-                         << " Hz), R or W and width in bits, address, value\n";
+                         << " Hz), R or W and width in bits, address, register, value\n";
         trace_lines_ = board.trace().on_access([this](const BusAccess& a) {
             if (trace_only_.empty() || touches(a, trace_only_))
-                trace_->stream() << describe(a) << '\n';
+                trace_->stream() << trace_line(a) << '\n';
         });
     }
 }

@@ -25,10 +25,10 @@ std::string quoted(std::string_view text)
     return out + (cut ? "'..." : "'");
 }
 
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word)
+bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
-    auto same = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; };
-    return std::ranges::equal(text, lower_word, same);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
 }
 
 unsigned parse_unsigned(std::string_view text, unsigned min, unsigned max, std::string_view what)

@@ -14,7 +14,7 @@ namespace sim {
 constexpr std::size_t kQuotedLength = 40;
 std::string quoted(std::string_view text);
 
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word);
+bool equals_ignoring_case(std::string_view a, std::string_view b);   // ASCII letters
 
 // A decimal number from min to max; throws std::invalid_argument naming
 // `what`, e.g. "bad port '0': expected 1 to 65535".

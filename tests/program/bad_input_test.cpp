@@ -67,7 +67,8 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
         {"the same file by another name", {"--trace", trace, "--vcd", link, elf}, "--trace: " + trace + " is also --vcd's file"},
         {"a signal the waveform does not have", {"--vcd", (dir / "x.vcd").string(), "--vcd-only", "heartbeat,CLK", elf},
          "--vcd-only: no signal 'CLK'"},
-        {"a trace filter that is no address", {"--trace-only", "IO0SET", elf}, "--trace-only: bad address 'IO0SET'"},
+        {"a trace filter that names nothing", {"--trace-only", "IO9SET", elf}, "--trace-only: bad filter 'IO9SET'"},
+        {"a trace filter the wrong way round", {"--trace-only", "0xE0028010-0xE0028000", elf}, "the first address comes after"},
         {"an output limit of nothing", {"--output-limit", "0B", elf}, "--output-limit: bad size '0B': must be above 0"},
     };
 }

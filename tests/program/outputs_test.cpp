@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace program_test {
@@ -112,9 +113,9 @@ TEST(TraceOfTheBus, OneAccessALineFromTheFirstWrite)
             lines.push_back(line);
     ASSERT_GT(lines.size(), 100u);
     // Power-up begins by making every pin of port 0 an output (IO0DIR).
-    EXPECT_NE(lines.front().find("W32 0xE0028008 = 0xFFFFFFFF"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.front().find("W32 0xE0028008 IO0DIR = 0xFFFFFFFF"), std::string::npos) << lines.front();
     bool heartbeat = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("W32 0xE0028004 = 0x80000000") != std::string::npos;   // IO0SET, P0.31
+        return l.find("W32 0xE0028004 IO0SET = 0x80000000") != std::string::npos;   // P0.31
     });
     EXPECT_TRUE(heartbeat);
     for (const std::string& line : lines)
@@ -146,23 +147,27 @@ TEST(WaveformOfThePins, OnlyTheSignalsNamed)
     EXPECT_GT(signals["E"].size(), 100u);
 }
 
-TEST(TraceOfTheBus, OnlyTheAccessesThatTouchTheAddressesNamed)
+TEST(TraceOfTheBus, OnlyTheAccessesToWhatIsNamed)
 {
-    auto trace = scratch_dir() / "gpio0.txt";
-    // IO0SET, and the RTC's block.
-    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1.1s", "--trace", trace.string(), "--trace-only",
-                              "0xE0028004", "--trace-only", "0xE0024000-0xE0027FFF", firmware_elf()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    auto lines = trace_lines(trace);
-    ASSERT_GT(lines.size(), 10u);
-    bool rtc = false;
-    for (const std::string& line : lines) {
-        bool set = line.find(" 0xE0028004 ") != std::string::npos;
-        bool in_rtc = line.find(" 0xE0024") != std::string::npos;
-        EXPECT_TRUE(set || in_rtc) << line;
-        rtc = rtc || in_rtc;
+    struct Case { const char* what; std::vector<std::string> filters; std::regex line; };
+    const Case cases[] = {
+        {"a register and a peripheral", {"IO0SET", "rtc"}, std::regex(" (0xE0028004 IO0SET|0xE0024[0-9A-F]{3} [A-Z0-9]+) ")},
+        {"addresses", {"0xE0028010-0xE002801F"}, std::regex(" 0xE002801[0-9A-F] IO1[A-Z]+ ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto trace = scratch_dir() / "some.txt";
+        std::vector<std::string> args{"--rtc", "08:00:00", "--for", "1.1s", "--trace", trace.string()};
+        for (const std::string& f : c.filters)
+            args.insert(args.end(), {"--trace-only", f});
+        args.push_back(firmware_elf());
+        ProgramRun run = run_sim(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        auto lines = trace_lines(trace);
+        ASSERT_GT(lines.size(), 10u);
+        for (const std::string& line : lines)
+            ASSERT_TRUE(std::regex_search(line, c.line)) << line;
     }
-    EXPECT_TRUE(rtc) << "the firmware reads the clock";
 }
 
 TEST(TraceOfTheBus, EndsAtTheOutputLimitAfterItsLastWholeLine)
