@@ -29,9 +29,9 @@ ScriptWord delimited(std::string_view line, std::size_t& pos)
             if (word.kind == ScriptWord::Kind::Regex) {
                 if (next != '/')
                     word.value += '\\';
-            } else if (next != '"' && next != '\\') {
-                throw std::invalid_argument("text " + quoted(line.substr(start)) +
-                                            ": no escape \\" + next + " (only \\\" and \\\\)");
+            } else if (next != '"') {
+                throw std::invalid_argument("text " + quoted(line.substr(start)) + ": no escape \\" + next +
+                                            " (only \\\" for a quote)");
             }
             word.value += next;
             continue;

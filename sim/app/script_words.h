@@ -1,8 +1,8 @@
 // A script line cut into words: blanks (space, tab, CR) between them, '#'
 // outside a word's quotes or slashes starts a comment. A quoted text
 // ("Hora: 12") and a regex (/^ 1[0-9]/) are one word each, blanks and '#'
-// included; in a text \" is a quote and \\ a backslash, in a regex \/ is a
-// slash and every other escape is the regex's own.
+// included; in a text \" is a quote (the display has no backslash), in a
+// regex \/ is a slash and every other escape is the regex's own.
 #pragma once
 
 #include <string>
