@@ -4,6 +4,7 @@
 #include "program/sim_program.h"
 
 #include "charrom_a00.h"
+#include "cli_options.h"
 #include "dot_picture.h"
 #include "png_reader.h"
 #include "vcd_reader.h"
@@ -59,6 +60,24 @@ TEST(PictureOfTheDisplay, EveryDotOfTheSplashScreenAsTheModuleDrawsIt)
                 }
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(PictureOfTheDisplay, ACgramCharacterNeverDefinedIsItsDigitInReverse)
+{
+    auto png = scratch_dir() / "marquee.png";
+    // At 260 ms the marquee has moved one step: the name's end, code 0,
+    // stands in the last column of line 1.
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "260ms", "--png", png.string(), firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sim::RgbImage image = sim::read_png(png.string());
+    sim::DotLayout at{sim::kDefaultPngScale};
+    const sim::Glyph& zero = sim::a00_glyph('0');
+    for (unsigned dy = 0; dy < 8; ++dy)
+        for (unsigned dx = 0; dx < 5; ++dx) {
+            bool digit = zero[dy] & (0x10 >> dx);
+            EXPECT_EQ(image.at(at.dot_x(15, dx) + 1, at.dot_y(0, dy) + 1), digit ? sim::kDotOffColour : sim::kDotOnColour)
+                << "dot " << dx << "," << dy;
+        }
 }
 
 TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
