@@ -37,8 +37,7 @@ ExpectationWatch::ExpectationWatch(Board& board, std::vector<Expectation> expect
 {
     // One check is due at a time, each scheduling the next: the clock's
     // queue holds one event however long the script.
-    if (!expectations_.empty())
-        scheduled_ = board_.time().schedule(board_.time().from_ns(expectations_.front().at_ns), [this] { check(); });
+    scheduled_ = board_.time().schedule(board_.time().from_ns(expectations_.front().at_ns), [this] { check(); });
 }
 
 ExpectationWatch::~ExpectationWatch()
@@ -132,8 +131,6 @@ std::optional<std::string> ExpectationWatch::mismatch(const Expectation& e) cons
 
 void ExpectationWatch::report(std::ostream& out) const
 {
-    if (expectations_.empty())
-        return;
     if (failure_) {
         out << "expect: " << *failure_ << '\n';
         return;

@@ -17,14 +17,13 @@ namespace sim::app {
 
 class ExpectationWatch {
 public:
-    // Schedules the checks on the board's clock. Lives as long as the board
-    // runs.
+    // Schedules the checks on the board's clock; there is at least one.
+    // Lives as long as the board runs.
     ExpectationWatch(Board& board, std::vector<Expectation> expectations, bool stop_when_all_passed);
     ~ExpectationWatch();
     ExpectationWatch(const ExpectationWatch&) = delete;
     ExpectationWatch& operator=(const ExpectationWatch&) = delete;
 
-    bool empty() const { return expectations_.empty(); }
     // It has asked the board to stop: one failed, or all passed and the run
     // was to end then.
     bool ended_the_run() const { return ended_; }

@@ -129,8 +129,9 @@ Session::Session(CliOptions options)
     board_->load(image_);
     recorders_.attach(*board_);
     core_ = std::make_unique<CoreWatch>(*board_);
-    expectations_ = std::make_unique<ExpectationWatch>(*board_, std::move(script_.expectations),
-                                                       options_.until_expectations);
+    if (!script_.expectations.empty())
+        expectations_ = std::make_unique<ExpectationWatch>(*board_, std::move(script_.expectations),
+                                                           options_.until_expectations);
     if (options_.hold_select)
         board_->button(ButtonId::Select).press();
     for (const ButtonEvent& event : script_.events)
@@ -140,7 +141,10 @@ Session::Session(CliOptions options)
 
 Session::~Session() { StopSignals::stop_cpu(nullptr); }
 
-bool Session::ending() const { return StopSignals::received() != 0 || expectations_->ended_the_run(); }
+bool Session::ending() const
+{
+    return StopSignals::received() != 0 || (expectations_ && expectations_->ended_the_run());
+}
 
 int Session::conclude(const RunResult& last, std::ostream& err)
 {
@@ -164,11 +168,13 @@ int Session::conclude(const RunResult& last, std::ostream& err)
 
     print_run_report(board, err);
     core_->report(err);
-    expectations_->report(err);
     if (core_->faulted())
         status = worse_status(status, kExitFirmwareFaulted);
-    if (expectations_->not_met())
-        status = worse_status(status, kExitExpectationNotMet);
+    if (expectations_) {
+        expectations_->report(err);
+        if (expectations_->not_met())
+            status = worse_status(status, kExitExpectationNotMet);
+    }
     return status;
 }
 

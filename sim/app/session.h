@@ -55,7 +55,7 @@ private:
     std::unique_ptr<Board> board_;
     Cycles end_ = kNever;
     std::unique_ptr<CoreWatch> core_;
-    std::unique_ptr<ExpectationWatch> expectations_;
+    std::unique_ptr<ExpectationWatch> expectations_;   // none when the script expects nothing
 };
 
 } // namespace sim::app
