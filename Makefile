@@ -65,12 +65,13 @@ bench: firmware sim
 	$(HOST_DIR)/tests/bench $(FIRMWARE_DIR)/program.elf $(FIRMWARE_DIR)/program.map \
 	    "ctest --preset host -j $(JOBS) >/dev/null"
 
-# Both libFuzzer targets side by side for FUZZ_SECONDS each. They grow a
+# The libFuzzer targets side by side for FUZZ_SECONDS each. They grow a
 # working corpus in build/fuzz/corpus from the seeds in fuzz/corpus; a
 # finding is written to build/fuzz/findings and fails the target.
 FUZZ_SECONDS ?= 240
-FUZZERS := elf_loader script
-fuzz: deps
+FUZZERS := elf_loader elf_memory intel_hex gdb_packets script
+fuzz:
+	@tools/install-deps clang-16 libclang-rt-16-dev
 	cmake --preset fuzz >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/findings

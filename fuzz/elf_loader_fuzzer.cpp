@@ -1,11 +1,9 @@
-// Any file handed to the simulator as firmware is either loaded or refused
-// with an ElfError; whatever loads fits the chip's memories. Anything else
-// -- a crash, a sanitizer report, another exception -- is a finding.
-#include "bus.h"
+// Any file handed to the simulator as an ELF file is either loaded or
+// refused with an ImageError; whatever loads fits the chip's memories.
+// Anything else -- a crash, a sanitizer report, another exception -- is a
+// finding. (elf_memory_fuzzer reads the same bytes from memory.)
 #include "elf_loader.h"
-#include "memory_map.h"
-#include "time_base.h"
-#include "unicorn_engine.h"
+#include "loaded_image.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,28 +27,15 @@ const std::string& scratch_path()
     return path;
 }
 
-struct Chip {
-    sim::TimeBase time;
-    sim::BusTrace trace;
-    sim::UnicornEngine engine;
-    sim::MemoryMap memory{engine, time, trace};
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Chip chip;
     const std::string& path = scratch_path();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0)
         std::abort();
-    sim::ElfImage image;
-    try {
-        image = sim::load_elf(path);
-    } catch (const sim::ElfError&) {
-        return 0;
-    }
-    sim::load_into(image, chip.memory);   // must not throw: the loader checked the segments
+    if (auto image = fuzz::accepted([&] { return sim::load_elf(path); }))
+        fuzz::load_into_a_chip(*image);
     return 0;
 }

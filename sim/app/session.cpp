@@ -2,6 +2,7 @@
 
 #include "duration.h"
 #include "exit_status.h"
+#include "image_file.h"
 #include "input_error.h"
 #include "input_file.h"
 #include "run_report.h"
@@ -21,12 +22,12 @@ namespace {
 // running before the power came on.
 constexpr std::uint8_t kRunningRtc = Rtc::kClkEn | Rtc::kClkSrc;
 
-ElfImage load_image(const std::string& path)
+FirmwareImage load_image(const std::string& path)
 {
     require_regular_file(path);
     try {
-        return load_elf(path);
-    } catch (const ElfError& e) {
+        return load_image_file(path);
+    } catch (const ImageError& e) {
         throw InputError(e.what());
     }
 }

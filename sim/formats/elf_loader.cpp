@@ -1,62 +1,49 @@
 #include "elf_loader.h"
 
-#include "lpc2148_map.h"
-#include "memory_map.h"
 #include "hex.h"
+#include "image_file.h"
 
 #include <gelf.h>
 #include <libelf.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace sim {
 namespace {
 
-bool fits_in_memory(std::uint64_t address, std::uint64_t length)
-{
-    return lpc2148::in_flash(address, length) || lpc2148::in_ram(address, length);
-}
+struct ElfEnd {
+    void operator()(Elf* elf) const { elf_end(elf); }
+};
 
-// The file and its libelf descriptor, closed together.
+// The file's bytes and libelf's view of them, released together however
+// the reading ends.
 class ElfFile {
 public:
-    explicit ElfFile(const std::string& path) : path_(path)
+    ElfFile(std::span<const std::uint8_t> bytes, const std::string& name)
+        : name_(name), bytes_(bytes.begin(), bytes.end())
     {
         if (elf_version(EV_CURRENT) == EV_NONE)
             fail("libelf is out of date");
-        fd_ = ::open(path.c_str(), O_RDONLY);
-        if (fd_ < 0)
-            fail(std::string("cannot be opened: ") + std::strerror(errno));
-        elf_ = elf_begin(fd_, ELF_C_READ, nullptr);
+        if (bytes_.empty())
+            fail("not an ELF file (it is empty)");
+        elf_.reset(elf_memory(reinterpret_cast<char*>(bytes_.data()), bytes_.size()));
         if (!elf_)
             fail(std::string("cannot be read: ") + elf_errmsg(-1));
     }
-    ~ElfFile()
-    {
-        if (elf_)
-            elf_end(elf_);
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ElfFile(const ElfFile&) = delete;
-    ElfFile& operator=(const ElfFile&) = delete;
 
-    Elf* get() const { return elf_; }
+    Elf* get() const { return elf_.get(); }
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
     [[noreturn]] void fail(const std::string& why) const
     {
-        throw ElfError("ELF file " + path_ + ": " + why);
+        throw ElfError("ELF file " + name_ + ": " + why);
     }
 
 private:
-    std::string path_;
-    int fd_ = -1;
-    Elf* elf_ = nullptr;
+    std::string name_;
+    std::vector<std::uint8_t> bytes_;   // libelf reads them in place: they outlive elf_
+    std::unique_ptr<Elf, ElfEnd> elf_;
 };
 
 GElf_Ehdr check_header(const ElfFile& file)
@@ -78,37 +65,90 @@ GElf_Ehdr check_header(const ElfFile& file)
     return header;
 }
 
-void read_segments(const ElfFile& file, ElfImage& image)
+// libelf reads program headers of its own size whatever e_phentsize says,
+// and quietly counts only those that fit in the file: both are checked here.
+std::size_t program_header_count(const ElfFile& file, const GElf_Ehdr& header)
 {
-    std::size_t count = 0;
-    if (elf_getphdrnum(file.get(), &count) != 0)
-        file.fail(std::string("unreadable program headers: ") + elf_errmsg(-1));
-    std::size_t size = 0;
-    char* raw = elf_rawfile(file.get(), &size);
+    if (header.e_phnum == PN_XNUM)
+        file.fail("more than 65534 program headers");
+    const std::size_t count = header.e_phnum;
+    if (count == 0)
+        return 0;
+    if (header.e_phentsize != sizeof(Elf32_Phdr))
+        file.fail("program headers of " + std::to_string(header.e_phentsize) +
+                  " bytes (e_phentsize), not the " + std::to_string(sizeof(Elf32_Phdr)) +
+                  " of an ELF32 program header");
+    const std::uint64_t end = header.e_phoff + std::uint64_t(count) * sizeof(Elf32_Phdr);
+    if (end > file.bytes().size())
+        file.fail("cut short inside its program headers: " + std::to_string(count) +
+                  " of them end at byte " + std::to_string(end) + ", the file has " +
+                  std::to_string(file.bytes().size()));
+    return count;
+}
+
+ImageSegment read_segment(const ElfFile& file, const GElf_Phdr& ph, const std::string& which)
+{
+    if (ph.p_filesz > ph.p_memsz) {
+        if (ph.p_memsz == 0)
+            file.fail(which + " has " + std::to_string(ph.p_filesz) +
+                      " bytes in the file but takes no memory (p_memsz 0)");
+        file.fail(which + " has more bytes in the file (" + std::to_string(ph.p_filesz) +
+                  ") than in memory (" + std::to_string(ph.p_memsz) + ")");
+    }
+    if (!fits_in_memory(ph.p_paddr, ph.p_filesz))
+        file.fail(which + " loads " + std::to_string(ph.p_filesz) + " bytes at " +
+                  hex(ph.p_paddr) + ", outside flash and RAM");
+    if (!fits_in_memory(ph.p_vaddr, ph.p_memsz))
+        file.fail(which + " runs at " + hex(ph.p_vaddr) + " with " +
+                  std::to_string(ph.p_memsz) + " bytes, outside flash and RAM");
+    const auto bytes = file.bytes();
+    if (ph.p_offset > bytes.size() || ph.p_filesz > bytes.size() - ph.p_offset)
+        file.fail(which + " extends past the end of the file");
+    ImageSegment segment;
+    segment.load_address = std::uint32_t(ph.p_paddr);
+    segment.virtual_address = std::uint32_t(ph.p_vaddr);
+    segment.memory_size = std::uint32_t(ph.p_memsz);
+    const auto from = bytes.begin() + std::ptrdiff_t(ph.p_offset);
+    segment.bytes.assign(from, from + std::ptrdiff_t(ph.p_filesz));
+    return segment;
+}
+
+// Two segments may neither load bytes at the same address nor run at it.
+void check_overlaps(const ElfFile& file, const std::vector<std::size_t>& index,
+                    const std::vector<ImageSegment>& segments)
+{
+    std::vector<ImageRange> loads, runs;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const ImageSegment& s = segments[i];
+        loads.push_back({s.load_address, s.load_address + std::uint64_t(s.bytes.size()), index[i]});
+        runs.push_back({s.virtual_address, s.virtual_address + std::uint64_t(s.memory_size), index[i]});
+    }
+    auto both = [](const std::pair<ImageRange, ImageRange>& o) {
+        const auto [first, second] = std::minmax(o.first.owner, o.second.owner);
+        return "segments " + std::to_string(first) + " and " + std::to_string(second) + " both ";
+    };
+    if (auto o = first_overlap(loads))
+        file.fail(both(*o) + "load bytes at " + hex(o->second.start));
+    if (auto o = first_overlap(runs))
+        file.fail(both(*o) + "run at " + hex(o->second.start));
+}
+
+void read_segments(const ElfFile& file, const GElf_Ehdr& header, ElfImage& image)
+{
+    const std::size_t count = program_header_count(file, header);
+    std::vector<std::size_t> index;   // the program header of each segment kept
     for (std::size_t i = 0; i < count; ++i) {
         GElf_Phdr ph;
         if (!gelf_getphdr(file.get(), int(i), &ph))
             file.fail("unreadable program header " + std::to_string(i));
-        if (ph.p_type != PT_LOAD || ph.p_memsz == 0)
+        if (ph.p_type != PT_LOAD || (ph.p_memsz == 0 && ph.p_filesz == 0))
             continue;
-        std::string which = "segment " + std::to_string(i);
-        if (!fits_in_memory(ph.p_paddr, ph.p_filesz))
-            file.fail(which + " loads " + std::to_string(ph.p_filesz) + " bytes at " +
-                      hex(ph.p_paddr) + ", outside flash and RAM");
-        if (!fits_in_memory(ph.p_vaddr, ph.p_memsz))
-            file.fail(which + " runs at " + hex(ph.p_vaddr) + " with " +
-                      std::to_string(ph.p_memsz) + " bytes, outside flash and RAM");
-        if (ph.p_offset + ph.p_filesz > size)
-            file.fail(which + " extends past the end of the file");
-        ElfSegment segment;
-        segment.load_address = std::uint32_t(ph.p_paddr);
-        segment.virtual_address = std::uint32_t(ph.p_vaddr);
-        segment.memory_size = std::uint32_t(ph.p_memsz);
-        segment.bytes.assign(raw + ph.p_offset, raw + ph.p_offset + ph.p_filesz);
-        image.segments.push_back(std::move(segment));
+        image.segments.push_back(read_segment(file, ph, "segment " + std::to_string(i)));
+        index.push_back(i);
     }
     if (image.segments.empty())
         file.fail("has no loadable segment");
+    check_overlaps(file, index, image.segments);
 }
 
 void read_symbols(const ElfFile& file, ElfImage& image)
@@ -128,9 +168,9 @@ void read_symbols(const ElfFile& file, ElfImage& image)
             if (!name || !*name || GELF_ST_TYPE(sym.st_info) == STT_SECTION ||
                 GELF_ST_TYPE(sym.st_info) == STT_FILE)
                 continue;
-            ElfSymbol s{name, std::uint32_t(sym.st_value), std::uint32_t(sym.st_size),
-                        static_cast<unsigned char>(GELF_ST_TYPE(sym.st_info)),
-                        static_cast<unsigned char>(GELF_ST_BIND(sym.st_info))};
+            ImageSymbol s{name, std::uint32_t(sym.st_value), std::uint32_t(sym.st_size),
+                          static_cast<unsigned char>(GELF_ST_TYPE(sym.st_info)),
+                          static_cast<unsigned char>(GELF_ST_BIND(sym.st_info))};
             auto [it, added] = image.symbols.emplace(s.name, s);
             if (!added && it->second.binding == STB_LOCAL && s.binding != STB_LOCAL)
                 it->second = s;
@@ -140,35 +180,23 @@ void read_symbols(const ElfFile& file, ElfImage& image)
 
 } // namespace
 
-const ElfSymbol* ElfImage::find_symbol(const std::string& name) const
+ElfImage load_elf(std::span<const std::uint8_t> bytes, const std::string& name)
 {
-    auto it = symbols.find(name);
-    return it == symbols.end() ? nullptr : &it->second;
-}
-
-const ElfSymbol& ElfImage::symbol(const std::string& name) const
-{
-    if (const ElfSymbol* s = find_symbol(name))
-        return *s;
-    throw ElfError("ELF file " + path + ": no symbol named '" + name + "'");
-}
-
-ElfImage load_elf(const std::string& path)
-{
-    ElfFile file(path);
+    ElfFile file(bytes, name);
     GElf_Ehdr header = check_header(file);
     ElfImage image;
-    image.path = path;
+    image.path = name;
     image.entry = std::uint32_t(header.e_entry);
-    read_segments(file, image);
+    read_segments(file, header, image);
+    if (auto fault = entry_fault(image.entry))
+        file.fail(*fault);
     read_symbols(file, image);
     return image;
 }
 
-void load_into(const ElfImage& image, MemoryMap& memory)
+ElfImage load_elf(const std::string& path)
 {
-    for (const ElfSegment& segment : image.segments)
-        memory.write_bytes(segment.load_address, segment.bytes);
+    return load_elf(read_image_file(path), path);
 }
 
 } // namespace sim

@@ -9,4 +9,7 @@ namespace sim {
 // "0x0000ABCD": eight digits at least, more for a value beyond 32 bits.
 std::string hex(std::uint64_t value);
 
+// What a hex digit (either case) stands for; -1 for any other character.
+int hex_digit_value(char c);
+
 } // namespace sim

@@ -13,7 +13,7 @@ constexpr std::string_view kListening = "gdb: listening on 127.0.0.1:";
 
 } // namespace
 
-DriverProcess::DriverProcess(double run_on_ms)
+DriverProcess::DriverProcess(double run_on_ms, const std::string& image)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -25,7 +25,7 @@ DriverProcess::DriverProcess(double run_on_ms)
         ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
-        ::execl(GDB_BOARD_DRIVER, GDB_BOARD_DRIVER, FIRMWARE_ELF, run_on.c_str(), nullptr);
+        ::execl(GDB_BOARD_DRIVER, GDB_BOARD_DRIVER, image.c_str(), run_on.c_str(), nullptr);
         std::_Exit(127);
     }
     ::close(fds[1]);

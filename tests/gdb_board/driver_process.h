@@ -12,9 +12,9 @@ namespace gdbtest {
 
 class DriverProcess {
 public:
-    // Starts the driver and waits until it listens. After the session the
-    // board runs on for `run_on_ms` of virtual time.
-    explicit DriverProcess(double run_on_ms);
+    // Starts the driver on `image` and waits until it listens. After the
+    // session the board runs on for `run_on_ms` of virtual time.
+    explicit DriverProcess(double run_on_ms, const std::string& image = FIRMWARE_ELF);
     ~DriverProcess();
     DriverProcess(const DriverProcess&) = delete;
     DriverProcess& operator=(const DriverProcess&) = delete;

@@ -26,6 +26,8 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
     const std::string images = std::string(TEST_DATA_DIR) + "/core_images/";
     auto text = write_file(dir / "notes.txt", "not a program\n").string();
     auto script = write_file(dir / "taps.txt", "1s select tap\n").string();
+    auto bad_hex = write_file(dir / "bad.hex", ":0400000001020304F3\n:00000001FF\n").string();
+    auto empty_bin = write_file(dir / "empty.bin", "").string();
     auto bad_script = write_file(dir / "bad.txt", "1s select tap\n\n# a comment\n2s select jump\n").string();
     auto fifo = (dir / "fifo").string();
     mkfifo(fifo.c_str(), 0600);
@@ -39,10 +41,12 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
         {"no program", {"--headless"}, "no program given"},
         {"missing program", {dir.string() + "/none.elf"}, "none.elf: cannot be opened: No such file"},
         {"a folder as the program", {dir.string()}, "is a directory"},
-        {"not an ELF file", {text}, "notes.txt: not an ELF file"},
+        {"not an image", {text}, "notes.txt: not an ELF file (no 0x7F 'ELF' at its start), nor Intel HEX"},
         {"a program for the host", {"/bin/true"}, "not a 32-bit (ELFCLASS32) file"},
         {"an object not yet linked", {images + "tiny.o"}, "not an executable"},
         {"code where the chip has no memory", {images + "outside.elf"}, "outside flash and RAM"},
+        {"a damaged HEX record", {bad_hex}, "bad.hex:1: checksum F3 is wrong: the record needs F2"},
+        {"an empty binary image", {empty_bin}, "empty.bin: is empty"},
         {"unknown option", {"--speed", "2", elf}, "unknown option '--speed'"},
         {"duration without unit", {"--for", "10", elf}, "--for: bad duration '10'"},
         {"time of day out of range", {"--rtc", "24:00:00", elf}, "--rtc: bad hours '24'"},

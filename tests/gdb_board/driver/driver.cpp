@@ -1,9 +1,11 @@
 // The simulator reduced to what the GDB tests need: the firmware on a
 // freshly powered board, one debugging session on a port the system
 // chooses, and then the board running on for a while, as the simulator
-// goes on after a debugger detaches. Usage: driver ELF [RUN_ON_MS]
+// goes on after a debugger detaches. Usage: driver IMAGE [RUN_ON_MS], the
+// image in any format the simulator takes.
 #include "board.h"
 #include "board_gdb.h"
+#include "image_file.h"
 
 #include <cstdio>
 #include <string>
@@ -11,11 +13,11 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ELF [RUN_ON_MS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s IMAGE [RUN_ON_MS]\n", argv[0]);
         return 2;
     }
     sim::Board board;
-    board.load(sim::load_elf(argv[1]));
+    board.load(sim::load_image_file(argv[1]));
     const int status = sim::run_gdb_session(board, 0);
     if (status != sim::kGdbGoOn)
         return status;

@@ -1,0 +1,65 @@
+#include "formats_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace formats_test {
+
+std::string core_image(const std::string& name)
+{
+    return std::string(TEST_DATA_DIR) + "/core_images/" + name;
+}
+
+std::string firmware_file(const std::string& extension)
+{
+    return std::filesystem::path(FIRMWARE_ELF).replace_extension(extension).string();
+}
+
+std::vector<std::uint8_t> file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::uint8_t> text_bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::string write_scratch(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string folder = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(folder.begin(), folder.end(), '/', '_');
+    const auto dir = std::filesystem::path(TEST_DATA_DIR) / "formats_scratch" / folder;
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+std::map<std::uint32_t, std::uint8_t> loaded_bytes(const sim::FirmwareImage& image)
+{
+    std::map<std::uint32_t, std::uint8_t> bytes;
+    for (const sim::ImageSegment& s : image.segments)
+        for (std::size_t i = 0; i < s.bytes.size(); ++i)
+            bytes[s.load_address + std::uint32_t(i)] = s.bytes[i];
+    return bytes;
+}
+
+void expect_refused(const std::function<void()>& load, const std::string& message)
+{
+    try {
+        load();
+        ADD_FAILURE() << "accepted; wanted the refusal: " << message;
+    } catch (const sim::ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+            << "got:    " << e.what() << "\nwanted: " << message;
+    }
+}
+
+} // namespace formats_test
