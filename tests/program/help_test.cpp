@@ -5,31 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace program_test {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The README's table rows, each as its trimmed cells.
 std::vector<std::vector<std::string>> readme_rows()
 {
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : lines_of(text.str())) {
+    for (const std::string& line : lines_of(readme_text())) {
         if (!line.starts_with("| "))
             continue;
         std::vector<std::string> cells;

@@ -200,9 +200,7 @@ TEST(TraceOfTheBus, EndsAtTheOutputLimitAfterItsLastWholeLine)
     auto size = std::filesystem::file_size(trace);
     EXPECT_LE(size, 10'000u);
     EXPECT_GT(size, 9'900u);
-    std::ifstream in(trace, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(read_text(trace).back(), '\n');
 }
 
 struct Unwritable {

@@ -22,21 +22,6 @@ namespace {
 const std::filesystem::path kProject = PROJECT_DIR;
 const std::string kReadmeProgram = "build/host/sim/lpc2148-sim";
 
-std::string read_text(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A command of the README's text blocks ("$ build/host/sim/lpc2148-sim ...")
 // and the lines shown under it.
 struct Example {
@@ -49,7 +34,7 @@ std::vector<Example> readme_examples()
     std::vector<Example> examples;
     bool in_block = false;
     Example* current = nullptr;   // the example of the block, once its command came
-    for (const std::string& line : lines_of(read_text(kProject / "README.md"))) {
+    for (const std::string& line : lines_of(readme_text())) {
         if (line.starts_with("```")) {
             in_block = !in_block;
             current = nullptr;
@@ -123,7 +108,7 @@ TEST(ReadmeExamples, RunAsWrittenAndPrintWhatTheReadmeShows)
 
 TEST(ReadmeExamples, ThePictureIsTheOneItsCommandMakes)
 {
-    const std::string readme = read_text(kProject / "README.md");
+    const std::string readme = readme_text();
     const std::string png_arg = "--png docs/display.png";
     auto end = readme.find(png_arg);
     ASSERT_NE(end, std::string::npos);

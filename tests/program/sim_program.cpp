@@ -19,9 +19,7 @@ extern char** environ;
 
 namespace program_test {
 
-namespace {
-
-std::string read_all(const std::filesystem::path& path)
+std::string read_text(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -29,7 +27,16 @@ std::string read_all(const std::filesystem::path& path)
     return text.str();
 }
 
-} // namespace
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string readme_text() { return read_text(std::filesystem::path(PROJECT_DIR) / "README.md"); }
 
 std::filesystem::path scratch_dir()
 {
@@ -151,8 +158,8 @@ ProgramRun SimProcess::wait()
     if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     pid_ = -1;
-    run.out = read_all(out_path_);
-    run.err = read_all(err_path_);
+    run.out = read_text(out_path_);
+    run.err = read_text(err_path_);
     std::filesystem::remove(out_path_);
     std::filesystem::remove(err_path_);
     return run;

@@ -46,6 +46,13 @@ private:
     std::string out_path_, err_path_;
 };
 
+// A file's whole text, and a text's lines.
+std::string read_text(const std::filesystem::path& path);
+std::vector<std::string> lines_of(const std::string& text);
+
+// The project's README.md.
+std::string readme_text();
+
 // An empty folder for the files of the running test.
 std::filesystem::path scratch_dir();
 std::filesystem::path write_file(const std::filesystem::path& path, const std::string& text);
