@@ -1,9 +1,8 @@
 #include "core_watch.h"
 
 #include "arm_fields.h"
+#include "duration.h"
 #include "hex.h"
-
-#include <cstdio>
 
 namespace sim::app {
 
@@ -54,13 +53,6 @@ bool branches_to_itself(MemoryMap& memory, std::uint32_t pc, std::uint32_t cpsr)
     } catch (const std::exception&) {
         return false;   // PC outside flash and RAM: no instruction to read
     }
-}
-
-std::string seconds(const TimeBase& time, Cycles at)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f s", time.to_seconds(at));
-    return text;
 }
 
 } // namespace
@@ -128,7 +120,7 @@ void CoreWatch::report(std::ostream& out) const
         if (tally.count == 0)
             continue;
         out << "core: " << to_string(kind) << ": " << tally.count << " taken, first at "
-            << seconds(time, tally.first) << "; at";
+            << format_seconds(time.to_seconds(tally.first)) << "; at";
         for (std::size_t i = 0; i < tally.sites.size(); ++i)
             out << (i ? ", " : " ") << hex(tally.sites[i].address) << " (" << tally.sites[i].count << ")";
         if (tally.elsewhere > 0)

@@ -51,8 +51,7 @@ void ExpectationWatch::check()
     scheduled_.reset();
     const Expectation& e = expectations_[passed_];
     if (auto shown = mismatch(e)) {
-        char when[32];
-        std::snprintf(when, sizeof when, "%.6f s", board_.time().to_seconds(board_.time().now()));
+        const std::string when = format_seconds(board_.time().to_seconds(board_.time().now()));
         failure_ = e.where + " failed at " + when + ": expected " + e.text + ", " + *shown;
         return stop();
     }

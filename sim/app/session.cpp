@@ -8,7 +8,6 @@
 #include "run_report.h"
 #include "stop_signals.h"
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -105,13 +104,6 @@ void schedule(Board& board, const ButtonEvent& event)
     board.time().schedule(board.time().from_ns(event.at_ns), [&button, act] { (button.*act)(); });
 }
 
-std::string seconds(const TimeBase& time)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f s", time.to_seconds(time.now()));
-    return text;
-}
-
 } // namespace
 
 Session::Session(CliOptions options)
@@ -150,15 +142,15 @@ bool Session::ending() const
 int Session::conclude(const RunResult& last, std::ostream& err)
 {
     Board& board = *board_;
+    const std::string now = format_seconds(board.time().to_seconds(board.time().now()));
     int status = kExitDone;
     const bool stopped_by_us = last.reason == StopReason::StopRequested && ending();
     if (last.reason != StopReason::TimeReached && !stopped_by_us) {
-        err << kProgramName << ": the board stopped at " << seconds(board.time()) << ": " << describe(last) << '\n';
+        err << kProgramName << ": the board stopped at " << now << ": " << describe(last) << '\n';
         status = kExitBoardStopped;
     }
     if (int signal = StopSignals::received()) {
-        err << kProgramName << ": stopped by SIG" << sigabbrev_np(signal) << " at " << seconds(board.time())
-            << " of virtual time\n";
+        err << kProgramName << ": stopped by SIG" << sigabbrev_np(signal) << " at " << now << " of virtual time\n";
         status = worse_status(status, exit_status_for_signal(signal));
     }
     bool write_failed = false;
