@@ -1,13 +1,38 @@
 #include "headless.h"
 
-#include "wall_pacer.h"
+#include "board_gdb.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <thread>
+#include <optional>
 
 namespace sim::app {
+
+namespace {
+
+// Virtual time between two looks at the debugger's port while the board
+// runs, and wall time between two while it is held.
+constexpr std::uint64_t kSliceNs = 5'000'000;
+constexpr int kHeldWaitMs = 100;
+
+// The board in slices, with the port served between them, until the
+// session's end or until something else ends the run.
+RunResult run_debugged(Session& session, BoardGdb& gdb)
+{
+    Board& board = session.board();
+    const Cycles end = session.end();
+    const Cycles slice = board.time().from_ns(kSliceNs);
+    while (board.time().now() < end && !gdb.killed() && !session.ending()) {
+        gdb.serve(gdb.holds_board() ? kHeldWaitMs : 0);
+        if (auto stopped = gdb.advance(std::min(end, board.time().now() + slice)))
+            return *stopped;
+    }
+    const StopReason why = session.ending() ? StopReason::StopRequested : StopReason::TimeReached;
+    return RunResult{why, board.cpu().pc(), {}};
+}
+
+} // namespace
 
 void print_frame(std::ostream& out, const DisplayFrame& frame, const TimeBase& time)
 {
@@ -17,40 +42,24 @@ void print_frame(std::ostream& out, const DisplayFrame& frame, const TimeBase& t
         << std::string(std::char_traits<char>::length(stamp), ' ') << '|' << row_utf8(frame, 1) << "|\n";
 }
 
-int run_printing_frames(Session& session, const std::function<RunResult(Board&)>& drive)
+int run_headless(Session& session)
 {
     Board& board = session.board();
     DisplayFrames frames(board, [&](const DisplayFrame& f) {
         if (std::cout)
             print_frame(std::cout, f, board.time());
     });
-    RunResult last = drive(board);
-    std::cout.flush();
-    return session.conclude(last, std::cerr);
-}
-
-int run_headless(Session& session)
-{
-    return run_printing_frames(session, [&](Board& board) { return board.run_until(session.end()); });
-}
-
-RunResult run_on(Session& session, Board& board)
-{
-    if (session.end() != kNever)
-        return board.run_until(session.end());
-    WallPacer pacer(board.time().hz(), std::chrono::milliseconds(250));
-    pacer.start(WallPacer::Clock::now(), board.time().now());
-    RunResult result{StopReason::TimeReached, board.cpu().pc(), {}};
-    while (!session.ending()) {
-        Cycles target = pacer.target(WallPacer::Clock::now(), board.time().now());
-        if (target > board.time().now()) {
-            result = board.run_until(target);
-            if (result.reason != StopReason::TimeReached)
-                return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::optional<BoardGdb> gdb;
+    if (GdbListener* listener = session.gdb_listener()) {
+        std::cerr << "gdb: listening on 127.0.0.1:" << listener->port() << std::endl;
+        gdb.emplace(board, *listener, [](const std::string& line) { std::cerr << line << std::endl; });
     }
-    return result;
+    const RunResult last = gdb ? run_debugged(session, *gdb) : board.run_until(session.end());
+    std::cout.flush();
+    const int status = session.conclude(last, std::cerr);
+    if (gdb)
+        gdb->end_of_run(status);
+    return status;
 }
 
 } // namespace sim::app

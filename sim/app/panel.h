@@ -22,6 +22,7 @@ struct Panel {
     Rtc::Time rtc;
     std::string pace;                                 // "real time", "fast", ...
     std::string violations;                           // the display module's violations, short
+    std::string debugger;                             // with --gdb: its port and the board's state
 };
 
 // What one character cell shows in a terminal: the A00 ROM's character

@@ -1,6 +1,5 @@
 #include "program.h"
 
-#include "board_gdb.h"
 #include "cli_options.h"
 #include "exit_status.h"
 #include "headless.h"
@@ -23,19 +22,6 @@ bool on_a_terminal() { return isatty(STDOUT_FILENO) && isatty(STDIN_FILENO); }
 
 int run_mode(Session& session)
 {
-    if (GdbListener* listener = session.gdb_listener()) {
-        bool no_debugger = false;
-        int status = run_printing_frames(session, [&](Board& board) {
-            switch (run_gdb_session(board, *listener)) {
-            case kGdbGoOn: return run_on(session, board);
-            case kGdbNoSession: no_debugger = true; break;
-            default: break;
-            }
-            // Killed by the debugger, or never debugged: the run is over.
-            return RunResult{StopReason::TimeReached, board.cpu().pc(), {}};
-        });
-        return no_debugger ? kExitBadInput : status;
-    }
     if (session.options().headless)
         return run_headless(session);
     return run_interactive(session);

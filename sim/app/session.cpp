@@ -55,8 +55,7 @@ std::optional<std::uint64_t> end_ns(const CliOptions& options, const Script& scr
     std::optional<std::uint64_t> end = options.run_for_ns;
     if (!end && options.until_expectations)
         end = script.expectations.back().at_ns;
-    // A debugger's session has no end of its own.
-    if (!end && options.headless && !options.gdb_port)
+    if (!end && options.headless)
         end = kDefaultHeadlessRunNs;
     if (end && !script.expectations.empty() && script.expectations.back().at_ns > *end) {
         const Expectation& late = script.expectations.back();

@@ -1,8 +1,8 @@
 // A signal ends a run as its end of time would, whatever the firmware does:
 // the report is printed, the files are completed and the exit status is 128
 // plus the signal's number. A reader of stdout that goes away ends only the
-// printing of frames. An exception inside the simulator ends the run with
-// one line and status 1.
+// printing of frames; a run waiting for a debugger ends too. An exception
+// inside the simulator ends the run with one line and status 1.
 #include "program/sim_program.h"
 
 #include "cli_options.h"
@@ -10,6 +10,7 @@
 #include "png_reader.h"
 #include "program.h"
 #include "session.h"
+#include "support/listening_program.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,16 @@ TEST(ASignal, EndsARunWhoseFirmwareNeverLeavesALoop)
     EXPECT_TRUE(std::regex_search(run.err, std::regex("\ncore: at the end in supervisor mode; at 0x[0-9A-F]{8}, "
                                                       "a branch to itself that no interrupt can leave")))
         << run.err;
+}
+
+TEST(ASignal, EndsARunThatWaitsForADebugger)
+{
+    SimProcess sim({"--for", "1h", "--gdb", std::to_string(firmware_test::free_port()), firmware_elf()});
+    ASSERT_TRUE(sim.handles(SIGHUP));
+    sim.send(SIGHUP);
+    ProgramRun run = sim.wait();
+    EXPECT_EQ(run.status, 128 + SIGHUP) << run.err;
+    EXPECT_NE(run.err.find("lpc2148-sim: stopped by SIGHUP at 0.000000 s"), std::string::npos) << run.err;
 }
 
 TEST(ClosedStdout, EndsThePrintingOfFramesNotTheRun)
