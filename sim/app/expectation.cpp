@@ -87,8 +87,34 @@ const char* regex_problem(std::regex_constants::error_type code)
     }
 }
 
+// What the library must not be given: it reads the number of a count in
+// { } or of a back-reference into a long without a bound, an overflow for a
+// long enough number. A line has 16 characters: no count needs more than
+// four digits.
+void check_numbers(const ScriptWord& word, const std::wstring& pattern)
+{
+    auto is_digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == L'\\' && i + 1 < pattern.size() && pattern[i + 1] >= L'1' && pattern[i + 1] <= L'9')
+            fail("regex " + quoted(word.written) + ": back-references are not supported");
+        if (pattern[i] == L'\\') {
+            ++i;
+            continue;
+        }
+        if (pattern[i] != L'{')
+            continue;
+        std::size_t digits = 0;
+        for (std::size_t j = i + 1; j < pattern.size() && (is_digit(pattern[j]) || pattern[j] == L','); ++j) {
+            digits = pattern[j] == L',' ? 0 : digits + 1;
+            if (digits > 4)
+                fail("regex " + quoted(word.written) + ": a count in { } above 9999");
+        }
+    }
+}
+
 LineMatches line_regex(int row, const ScriptWord& word)
 {
+    check_numbers(word, decoded(word));
     try {
         // Polynomial matching (libstdc++'s NFA simulation) instead of
         // backtracking: no pattern can make a match take exponential time.

@@ -28,8 +28,7 @@ RunResult run_debugged(Session& session, BoardGdb& gdb)
         if (auto stopped = gdb.advance(std::min(end, board.time().now() + slice)))
             return *stopped;
     }
-    const StopReason why = session.ending() ? StopReason::StopRequested : StopReason::TimeReached;
-    return RunResult{why, board.cpu().pc(), {}};
+    return session.left_loop();
 }
 
 } // namespace

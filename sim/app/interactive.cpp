@@ -173,8 +173,7 @@ int run_interactive(Session& session)
     for (const std::string& line : said)
         std::cerr << line << '\n';
     std::cerr << "lpc2148-sim: stopped after " << time.to_seconds(time.now()) << " s of virtual time\n";
-    const StopReason why = session.ending() ? StopReason::StopRequested : StopReason::TimeReached;
-    const int status = session.conclude(stopped.value_or(RunResult{why, board.cpu().pc(), {}}), std::cerr);
+    const int status = session.conclude(stopped.value_or(session.left_loop()), std::cerr);
     if (gdb)
         gdb->end_of_run(status);
     return status;

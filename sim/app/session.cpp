@@ -138,6 +138,14 @@ bool Session::ending() const
     return StopSignals::received() != 0 || (expectations_ && expectations_->ended_the_run());
 }
 
+RunResult Session::left_loop() const
+{
+    RunResult left;
+    left.reason = ending() ? StopReason::StopRequested : StopReason::TimeReached;
+    left.pc = board_->cpu().pc();
+    return left;
+}
+
 int Session::conclude(const RunResult& last, std::ostream& err)
 {
     Board& board = *board_;

@@ -41,6 +41,10 @@ public:
     // expectations are decided. The board was asked to stop then.
     bool ending() const;
 
+    // How a run ends that the program's loop left, not the board: stopped
+    // at the session's request when it is ending, else as at its time.
+    RunResult left_loop() const;
+
     // After the run, whose last stretch ended with `last`: completes the
     // files, prints the run report on `err` and returns the exit status.
     int conclude(const RunResult& last, std::ostream& err);
