@@ -82,11 +82,13 @@ void expect_shown(const std::vector<std::string>& shown, const std::vector<std::
         auto found = std::search(output.begin() + std::ptrdiff_t(at), output.end(), piece.begin(), piece.end());
         ASSERT_NE(found, output.end()) << "not in the output from line " << at + 1 << ": " << piece.front();
         std::size_t start = std::size_t(found - output.begin());
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(start, 0u) << "the listing starts where the output does";
+        }
         at = start + piece.size();
-        if (i == pieces.size() - 1)
+        if (i == pieces.size() - 1) {
             EXPECT_EQ(at, output.size()) << "the listing ends where the output does";
+        }
     }
 }
 
