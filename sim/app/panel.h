@@ -23,6 +23,7 @@ struct Panel {
     std::string pace;                                 // "real time", "fast", ...
     std::string clocks;                               // CCLK, PCLK and the MAM as the firmware set them
     std::string violations;                           // the display module's violations, short
+    std::string debugger;                             // with --gdb: its port and the board's state
 };
 
 // What one character cell shows in a terminal: the A00 ROM's character

@@ -71,6 +71,7 @@ void Terminal::draw(const Panel& panel)
     printw("  %s", panel.title.c_str());
     draw_display(2, x, panel.display);
     draw_controls(7, x, panel);
+    mvaddnstr(11, x, panel.debugger.c_str(), COLS - x - 1);
 
     char status[160];
     std::snprintf(status, sizeof status, "t %.3f s   RTC %02u:%02u:%02u   %s   %s", panel.seconds,

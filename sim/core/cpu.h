@@ -23,6 +23,7 @@
 #include "unicorn_engine.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -121,8 +122,9 @@ public:
     bool clock_stopped() const { return clock_stopped_; }
 
     // Stops the current run at the next block boundary; usable from
-    // events, bus listeners and exception listeners. Made while no run is
-    // going on, it stops the next run before its first block.
+    // events, bus listeners and exception listeners, and from a signal
+    // handler (a lock-free atomic store). Made while no run is going on, it
+    // stops the next run before its first block.
     void request_stop() { stop_requested_ = true; }
 
     // Runs from PC until virtual time reaches `time` (overshooting by at
@@ -287,7 +289,8 @@ private:
     std::uint64_t instructions_ = 0;
     bool irq_ = false;
     bool fiq_ = false;
-    bool stop_requested_ = false;
+    std::atomic<bool> stop_requested_ = false;
+    static_assert(std::atomic<bool>::is_always_lock_free);
     bool clock_stopped_ = false;
     bool skip_loops_ = true;
     // ARM or Thumb state, read back from CPSR only after what may change it.

@@ -1,5 +1,5 @@
 // Intel HEX images, as lpc21isp, Flash Magic and objcopy -O ihex read and
-// write them (Intel's "Hexadecimal Object File Format Specification",
+// write them (Intel's hexadecimal object file format, as Intel published it,
 // rev. A). Each line is a record ":LLAAAATT...CC": LL data bytes, a 16-bit
 // address AAAA, the type TT, the data, and a checksum CC that makes the
 // record's bytes sum to 0 modulo 256. Types:

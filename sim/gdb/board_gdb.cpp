@@ -1,49 +1,62 @@
 #include "board_gdb.h"
 
-#include "board_gdb_target.h"
-#include "gdb_session.h"
-
-#include <iostream>
-#include <optional>
-#include <system_error>
-
 namespace sim {
 
-int run_gdb_session(Board& board, std::uint16_t port)
+BoardGdb::BoardGdb(Board& board, GdbListener& listener, GdbSay say)
+    : board_(board),
+      listener_(listener),
+      say_(std::move(say)),
+      target_(board, 0, say_),
+      port_(listener, target_, [this](GdbPort::Event e) { on_event(e); })
 {
-    std::optional<GdbListener> listener;
-    try {
-        listener.emplace(port);
-    } catch (const std::system_error& e) {
-        std::cerr << e.what() << std::endl;
-        return kGdbNoSession;
-    }
-    return run_gdb_session(board, *listener);
 }
 
-int run_gdb_session(Board& board, GdbListener& listener)
+void BoardGdb::on_event(GdbPort::Event event)
 {
-    std::cerr << "gdb: listening on 127.0.0.1:" << listener.port() << std::endl;
-    std::optional<GdbConnection> connection;
-    try {
-        connection.emplace(listener.accept());
-    } catch (const std::system_error& e) {
-        std::cerr << e.what() << std::endl;
-        return kGdbNoSession;
-    }
-    BoardGdbTarget target(board);
-    switch (serve_gdb_connection(*connection, target)) {
-    case GdbSessionEnd::Detached:
-        std::cerr << "gdb: detached; the board runs on" << std::endl;
-        return kGdbGoOn;
-    case GdbSessionEnd::Disconnected:
-        std::cerr << "gdb: the debugger went away; the board runs on" << std::endl;
-        return kGdbGoOn;
-    case GdbSessionEnd::Killed:
+    switch (event) {
+    case GdbPort::Event::Attached:
+        awaiting_first_ = false;
+        say_("gdb: a debugger attached; the board is halted");
+        break;
+    case GdbPort::Event::Detached:
+        say_("gdb: detached; the board runs on");
+        break;
+    case GdbPort::Event::Disconnected:
+        say_("gdb: the debugger went away; the board runs on");
+        break;
+    case GdbPort::Event::Killed:
+        killed_ = true;
+        say_("gdb: the debugger killed the program");
+        break;
+    case GdbPort::Event::Refused:
+        say_("gdb: another debugger connected and was refused: one is attached already");
         break;
     }
-    std::cerr << "gdb: the debugger killed the program" << std::endl;
-    return kGdbKilled;
+}
+
+std::string_view BoardGdb::state() const
+{
+    if (port_.target_running())
+        return "running";
+    if (port_.attached())
+        return "halted";
+    return awaiting_first_ ? "waiting for a debugger" : "no debugger";
+}
+
+std::optional<RunResult> BoardGdb::advance(Cycles until)
+{
+    if (holds_board())
+        return std::nullopt;
+    if (port_.target_running()) {
+        target_.end_slices_at(until);
+        while (port_.target_running() && board_.time().now() < until)
+            port_.run_target_slice();
+        return std::nullopt;
+    }
+    RunResult r = board_.run_until(until);
+    if (r.reason == StopReason::TimeReached)
+        return std::nullopt;
+    return r;
 }
 
 } // namespace sim

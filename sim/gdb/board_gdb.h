@@ -1,26 +1,67 @@
-// Debugging the firmware on the simulated board with GDB: one session over
-// TCP on the loopback interface, with the board halted from the moment the
-// debugger attaches until it resumes it.
+// Debugging the firmware on the simulated board with GDB, over TCP on the
+// loopback interface. The program's loop serves the port between slices of
+// the board's run and lets it move the board on:
+// - from power-up until the first debugger resumes it, and whenever an
+//   attached debugger has not resumed it, the board is halted and its
+//   virtual time stands still;
+// - a resumed board runs as far as the loop lets it, which paces it; a
+//   breakpoint, a watchpoint, the end of a step or Ctrl-C halts it, and the
+//   debugger is told;
+// - after a detach, or when the debugger goes away, the board runs on as it
+//   does without one, as when a probe is unplugged; a debugger may attach
+//   again, and halts it where it is;
+// - when the run ends (its time is up, the user quits), the debugger is
+//   told that the program exited.
 #pragma once
 
 #include "board.h"
+#include "board_gdb_target.h"
+#include "gdb_port.h"
 #include "gdb_socket.h"
 
-#include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace sim {
 
-// What run_gdb_session() answers.
-constexpr int kGdbGoOn = 0;        // detached or the connection dropped: the board runs on
-constexpr int kGdbKilled = 1;      // the debugger killed the program: end the simulation
-constexpr int kGdbNoSession = 2;   // no debugger could connect (the reason is on stderr)
+class BoardGdb {
+public:
+    // `say` is given a line for the user at each turn of a session: a
+    // debugger attached, left, killed the program or was refused, or the
+    // board stopped in a way the debugger is only shown a signal for.
+    BoardGdb(Board& board, GdbListener& listener, GdbSay say);
 
-// Says on stderr "gdb: listening on 127.0.0.1:PORT" and serves the first
-// debugger that connects until it detaches, kills or goes away.
-int run_gdb_session(Board& board, GdbListener& listener);
+    // See GdbPort::serve.
+    void serve(int wait_ms, int other_fd = -1) { port_.serve(wait_ms, other_fd); }
 
-// The same on a listener of its own on 127.0.0.1:port (0: a port the
-// system chooses).
-int run_gdb_session(Board& board, std::uint16_t port);
+    // Nothing may move the board on now.
+    bool holds_board() const { return awaiting_first_ || (port_.attached() && !port_.target_running()); }
+    // The debugger killed the program: the simulation ends.
+    bool killed() const { return killed_; }
+    // "waiting for a debugger", "halted", "running" or "no debugger".
+    std::string_view state() const;
+    std::uint16_t port() const { return listener_.port(); }
+
+    // Moves the board on towards virtual time `until` (overshooting by at
+    // most one block), unless it is held. Answers how the run ended when
+    // the board stopped by itself with no debugger to show it to; nullopt
+    // while it can go on.
+    std::optional<RunResult> advance(Cycles until);
+
+    // The run is over with the program's exit status: an attached debugger
+    // is told and let go.
+    void end_of_run(int status) { port_.target_exited(std::uint8_t(status)); }
+
+private:
+    void on_event(GdbPort::Event event);
+
+    Board& board_;
+    GdbListener& listener_;
+    GdbSay say_;
+    BoardGdbTarget target_;
+    GdbPort port_;
+    bool awaiting_first_ = true;
+    bool killed_ = false;
+};
 
 } // namespace sim

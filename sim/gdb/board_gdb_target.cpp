@@ -2,6 +2,7 @@
 
 #include "lpc2148_map.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -32,8 +33,11 @@ GdbWatchKind watch_kind(const DataWatch& w)
 
 } // namespace
 
-BoardGdbTarget::BoardGdbTarget(Board& board, Cycles slice)
-    : board_(board), slice_(slice ? slice : board.time().from_seconds(kDefaultSliceSeconds))
+BoardGdbTarget::BoardGdbTarget(Board& board, Cycles slice, GdbSay say)
+    : board_(board),
+      // Below 100 Hz, 5 ms rounds to no cycle at all.
+      slice_(std::max<Cycles>(1, slice ? slice : board.time().from_seconds(kDefaultSliceSeconds))),
+      say_(say ? std::move(say) : [](const std::string& line) { std::cerr << line << std::endl; })
 {
 }
 
@@ -118,15 +122,17 @@ void BoardGdbTarget::resume(GdbResumeMode mode)
 std::optional<GdbStop> BoardGdbTarget::run_slice()
 {
     Cpu& cpu = board_.cpu();
+    const Cycles now = board_.time().now();
+    const Cycles until = std::max(now + 1, std::min(now + slice_, slices_end_));
     RunResult r;
     if (mode_ == GdbResumeMode::Step)
         r = cpu.step();
     else if (first_slice_)
-        r = cpu.continue_until(board_.time().now() + slice_);
+        r = cpu.continue_until(until);
     else
         // The last slice ended at a block like any other, so a breakpoint
         // or watchpoint at the instruction there has not been seen yet.
-        r = cpu.run_until(board_.time().now() + slice_);
+        r = cpu.run_until(until);
     first_slice_ = false;
 
     switch (r.reason) {
@@ -150,7 +156,7 @@ std::optional<GdbStop> BoardGdbTarget::run_slice()
     }
     // The emulator met something the board cannot do; the debugger shows
     // only the signal, so the reason goes to the simulator's own output.
-    std::cerr << "gdb: the board stopped: " << describe(r) << "\n";
+    say_("gdb: the board stopped: " + describe(r));
     GdbStop stop{GdbStop::Reason::Signal};
     stop.signal = SIGILL;
     return stop;

@@ -8,19 +8,33 @@
 // - breakpoints and watchpoints are the CPU's DebugPoints, in flash or RAM
 //   (flash is never patched);
 // - while halted, virtual time stands still; a continue runs in slices of
-//   virtual time, cut where the CPU's run would pass anyway.
+//   virtual time, cut where the CPU's run would pass anyway, each at least
+//   one cycle long.
 #pragma once
 
 #include "board.h"
 #include "gdb_target.h"
 #include "time_of_day.h"
 
+#include <functional>
+
 namespace sim {
+
+// A line for the simulator's user, beside what the debugger shows.
+using GdbSay = std::function<void(const std::string&)>;
 
 class BoardGdbTarget : public GdbTarget {
 public:
     // Each slice of a continue runs `slice` cycles of virtual time (0: 5 ms).
-    explicit BoardGdbTarget(Board& board, Cycles slice = 0);
+    // What the debugger is shown only as a signal (a stop of the emulator
+    // the board cannot make) is said in full through `say` (none: on
+    // stderr).
+    explicit BoardGdbTarget(Board& board, Cycles slice = 0, GdbSay say = {});
+
+    // Slices end at `end` at the latest (kNever: wherever their length
+    // takes them), so that the board's owner can pace its run; a slice
+    // that starts there still runs one cycle.
+    void end_slices_at(Cycles end) { slices_end_ = end; }
 
     GdbRegisters read_registers() override;
     bool write_register(unsigned number, std::uint32_t value) override;
@@ -52,6 +66,8 @@ private:
 
     Board& board_;
     Cycles slice_;
+    GdbSay say_;
+    Cycles slices_end_ = kNever;
     GdbResumeMode mode_ = GdbResumeMode::Continue;
     bool first_slice_ = true;   // of the current resume
 };

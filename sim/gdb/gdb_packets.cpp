@@ -1,5 +1,7 @@
 #include "gdb_packets.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -20,6 +22,39 @@ int hex_value(char c)
     return -1;
 }
 
+enum class Unescaped { Ok, Malformed, TooLong };
+
+// Decodes into `out`, giving up as soon as it would hold more than `limit`
+// bytes: run-length encoding makes a short body a long payload.
+Unescaped unescape(std::string_view raw_body, std::size_t limit, std::string& out)
+{
+    out.clear();
+    out.reserve(std::min(raw_body.size(), limit));
+    for (std::size_t i = 0; i < raw_body.size(); ++i) {
+        char c = raw_body[i];
+        if (c == kEscape) {
+            if (++i == raw_body.size())
+                return Unescaped::Malformed;
+            out.push_back(static_cast<char>(raw_body[i] ^ 0x20));
+        } else if (c == kRunLength) {
+            // "X*n": X once more for each of (n - 29) repeats.
+            if (out.empty() || ++i == raw_body.size())
+                return Unescaped::Malformed;
+            int repeats = static_cast<unsigned char>(raw_body[i]) - 29;
+            if (repeats < 0)
+                return Unescaped::Malformed;
+            if (out.size() + static_cast<std::size_t>(repeats) > limit)
+                return Unescaped::TooLong;
+            out.append(static_cast<std::size_t>(repeats), out.back());
+        } else {
+            out.push_back(c);
+        }
+        if (out.size() > limit)
+            return Unescaped::TooLong;
+    }
+    return Unescaped::Ok;
+}
+
 } // namespace
 
 void GdbPacketDecoder::feed(std::string_view bytes, std::vector<GdbInput>& out)
@@ -28,8 +63,7 @@ void GdbPacketDecoder::feed(std::string_view bytes, std::vector<GdbInput>& out)
         switch (state_) {
         case State::Idle:
             if (c == '$') {
-                body_.clear();
-                overflow_ = false;
+                start_body();
                 state_ = State::Body;
             } else if (c == '+') {
                 out.push_back({GdbInput::Kind::Ack, {}});
@@ -44,12 +78,13 @@ void GdbPacketDecoder::feed(std::string_view bytes, std::vector<GdbInput>& out)
                 state_ = State::FirstDigit;
             } else if (c == '$') {
                 // The debugger gave up on the packet and started it again.
-                body_.clear();
-                overflow_ = false;
-            } else if (body_.size() < kGdbMaxPacketBody) {
-                body_.push_back(c);
+                start_body();
             } else {
-                overflow_ = true;
+                sum_ = static_cast<std::uint8_t>(sum_ + static_cast<std::uint8_t>(c));
+                if (body_.size() < kGdbMaxPacketBody)
+                    body_.push_back(c);
+                else
+                    overflow_ = true;
             }
             break;
         case State::FirstDigit:
@@ -64,18 +99,38 @@ void GdbPacketDecoder::feed(std::string_view bytes, std::vector<GdbInput>& out)
     }
 }
 
+void GdbPacketDecoder::start_body()
+{
+    body_.clear();
+    sum_ = 0;
+    overflow_ = false;
+}
+
 void GdbPacketDecoder::finish(std::vector<GdbInput>& out)
 {
     state_ = State::Idle;
     int high = hex_value(first_digit_);
     int low = hex_value(second_digit_);
-    bool checksum_ok = high >= 0 && low >= 0 && gdb_checksum(body_) == high * 16 + low;
-    auto payload = checksum_ok && !overflow_ ? gdb_unescape(body_) : std::nullopt;
-    if (payload)
-        out.push_back({GdbInput::Kind::Packet, std::move(*payload)});
-    else
-        out.push_back({GdbInput::Kind::BadPacket, {}});
-    body_.clear();
+    const bool checksum_ok = high >= 0 && low >= 0 && sum_ == high * 16 + low;
+    GdbInput input{GdbInput::Kind::BadPacket, {}};
+    if (checksum_ok && overflow_) {
+        input.kind = GdbInput::Kind::Oversized;
+    } else if (checksum_ok) {
+        switch (unescape(body_, kGdbMaxPacketBody, input.payload)) {
+        case Unescaped::Ok:
+            input.kind = GdbInput::Kind::Packet;
+            break;
+        case Unescaped::TooLong:
+            input.kind = GdbInput::Kind::Oversized;
+            input.payload.clear();
+            break;
+        case Unescaped::Malformed:
+            input.payload.clear();
+            break;
+        }
+    }
+    out.push_back(std::move(input));
+    start_body();
 }
 
 std::uint8_t gdb_checksum(std::string_view raw_body)
@@ -89,25 +144,8 @@ std::uint8_t gdb_checksum(std::string_view raw_body)
 std::optional<std::string> gdb_unescape(std::string_view raw_body)
 {
     std::string out;
-    out.reserve(raw_body.size());
-    for (std::size_t i = 0; i < raw_body.size(); ++i) {
-        char c = raw_body[i];
-        if (c == kEscape) {
-            if (++i == raw_body.size())
-                return std::nullopt;
-            out.push_back(static_cast<char>(raw_body[i] ^ 0x20));
-        } else if (c == kRunLength) {
-            // "X*n": X once more for each of (n - 29) repeats.
-            if (out.empty() || ++i == raw_body.size())
-                return std::nullopt;
-            int repeats = static_cast<unsigned char>(raw_body[i]) - 29;
-            if (repeats < 0)
-                return std::nullopt;
-            out.append(static_cast<std::size_t>(repeats), out.back());
-        } else {
-            out.push_back(c);
-        }
-    }
+    if (unescape(raw_body, std::string::npos, out) != Unescaped::Ok)
+        return std::nullopt;
     return out;
 }
 

@@ -14,16 +14,20 @@
 
 namespace sim {
 
-// Longer bodies are not from a debugger that read our PacketSize.
-constexpr std::size_t kGdbMaxPacketBody = 0x10000;
+// The PacketSize the server advertises: the longest packet body it takes
+// or sends, escaped as it travels and decoded alike. A debugger that read it
+// stays within it; a longer request is answered with an error.
+constexpr std::size_t kGdbMaxPacketBody = 0x4000;
 
 struct GdbInput {
     enum class Kind {
         Packet,      // a packet with a good checksum; payload is decoded
-        BadPacket,   // wrong checksum, bad escape or oversized: answer '-'
+        BadPacket,   // wrong checksum or bad escape: answer '-'
         Ack,         // '+'
         Nack,        // '-': the debugger wants the last packet again
         Interrupt,   // 0x03 outside a packet
+        Oversized,   // a good checksum, but longer than kGdbMaxPacketBody as sent
+                     // or decoded: received whole, answered with an error
     };
     Kind kind;
     std::string payload;
@@ -39,10 +43,12 @@ public:
 
 private:
     enum class State { Idle, Body, FirstDigit, SecondDigit };
+    void start_body();
     void finish(std::vector<GdbInput>& out);
 
     State state_ = State::Idle;
-    std::string body_;
+    std::string body_;          // the first kGdbMaxPacketBody bytes of it
+    std::uint8_t sum_ = 0;      // of the whole body, kept or not
     bool overflow_ = false;
     char first_digit_ = 0;
     char second_digit_ = 0;

@@ -15,12 +15,16 @@ constexpr std::string_view kBadArguments = "E01";
 constexpr std::string_view kTargetRefused = "E02";
 constexpr std::string_view kMemoryFault = "E03";
 constexpr std::string_view kUnknownAnnex = "E00";
+constexpr std::string_view kTooLong = "E04";   // the request or its reply exceeds PacketSize
 
-constexpr std::string_view kSupported =
-    "PacketSize=4000;qXfer:features:read+;QStartNoAckMode+;vContSupported+";
+std::string supported()
+{
+    return "PacketSize=" + gdb_format_number(kGdbMaxPacketBody) +
+           ";qXfer:features:read+;QStartNoAckMode+;vContSupported+";
+}
 
 // Hex doubles every byte; the '$', '#' and checksum take four more.
-constexpr std::size_t kMaxReadBytes = (GdbServer::kPacketSize - 4) / 2;
+constexpr std::size_t kMaxReadBytes = (kGdbMaxPacketBody - 4) / 2;
 
 bool starts_with(std::string_view s, std::string_view prefix)
 {
@@ -130,6 +134,12 @@ void GdbServer::handle(const GdbInput& input)
         if (ack_mode_)
             output_ += '-';
         break;
+    case GdbInput::Kind::Oversized:
+        // It arrived intact, so sending it again would not help.
+        if (ack_mode_)
+            output_ += '+';
+        send(kTooLong);
+        break;
     case GdbInput::Kind::Nack:
         if (ack_mode_)
             output_ += last_packet_;
@@ -210,7 +220,7 @@ std::optional<std::string> GdbServer::execute(std::string_view packet)
 std::optional<std::string> GdbServer::query(std::string_view packet)
 {
     if (starts_with(packet, "qSupported"))
-        return std::string(kSupported);
+        return supported();
     if (packet == "QStartNoAckMode") {
         // The '+' for this very packet has gone out already; from the OK on, neither side acks.
         send("OK");
@@ -432,6 +442,15 @@ void GdbServer::release_target()
     running_ = false;
 }
 
+void GdbServer::target_exited(std::uint8_t status)
+{
+    if (state_ != GdbSessionState::Attached)
+        return;
+    release_target();
+    send("W" + gdb_hex(std::span(&status, 1)));
+    state_ = GdbSessionState::Exited;
+}
+
 void GdbServer::run_target_slice()
 {
     if (!running_)
@@ -450,6 +469,10 @@ void GdbServer::stopped(const GdbStop& stop)
 void GdbServer::send(std::string_view payload)
 {
     last_packet_ = gdb_frame(payload);
+    // A reply the debugger has no room for (a monitor command's long
+    // answer) is refused like a request it has no room for.
+    if (last_packet_.size() - std::string_view("$#00").size() > kGdbMaxPacketBody)
+        last_packet_ = gdb_frame(kTooLong);
     output_ += last_packet_;
 }
 

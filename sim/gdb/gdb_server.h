@@ -6,7 +6,8 @@
 // The target is halted when the session starts and runs only after 'c' or
 // 's', one slice per run_target_slice() call, until it stops or the debugger
 // interrupts it. The target keeps the breakpoints and watchpoints; when the
-// session ends by detach, kill or a lost connection, they are taken out.
+// session ends by detach, kill, a lost connection or the end of the
+// program, they are taken out.
 #pragma once
 
 #include "gdb_packets.h"
@@ -19,13 +20,10 @@
 
 namespace sim {
 
-enum class GdbSessionState { Attached, Detached, Killed };
+enum class GdbSessionState { Attached, Detached, Killed, Exited };
 
 class GdbServer {
 public:
-    // What qSupported offers; replies never exceed it either.
-    static constexpr std::size_t kPacketSize = 0x4000;
-
     explicit GdbServer(GdbTarget& target);
 
     void receive(std::string_view bytes);
@@ -38,6 +36,10 @@ public:
     GdbSessionState state() const { return state_; }
     // The connection is gone: leave the target as it runs without a debugger.
     void release_target();
+    // The program on the target is over (it ran its time, the user quit):
+    // the debugger is told it exited with `status` ("W" packet), running or
+    // halted, and the session ends.
+    void target_exited(std::uint8_t status);
 
 private:
     void handle(const GdbInput& input);

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -36,26 +37,17 @@ GdbConnection& GdbConnection::operator=(GdbConnection&& other) noexcept
     return *this;
 }
 
-std::string GdbConnection::receive(bool wait)
+std::string GdbConnection::receive()
 {
     if (fd_ < 0)
-        return {};
-    pollfd p{fd_, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&p, 1, wait ? -1 : 0);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) {
-        close();
-        return {};
-    }
-    if (ready == 0)
         return {};
     char buffer[4096];
     ssize_t n;
     do {
-        n = ::recv(fd_, buffer, sizeof buffer, 0);
+        n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return {};
     if (n <= 0) {
         close();
         return {};
@@ -80,6 +72,12 @@ bool GdbConnection::send(std::string_view bytes)
     return fd_ >= 0;
 }
 
+void GdbConnection::finish_sending()
+{
+    if (fd_ >= 0)
+        ::shutdown(fd_, SHUT_WR);
+}
+
 void GdbConnection::close()
 {
     if (fd_ >= 0)
@@ -88,7 +86,9 @@ void GdbConnection::close()
 
 GdbListener::GdbListener(std::uint16_t port)
 {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: a debugger that gave up between the wait and the accept
+    // leaves nothing to accept, and the accept must not wait for the next.
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd_ < 0)
         fail("gdb listener socket");
     int on = 1;
@@ -114,18 +114,27 @@ GdbListener::~GdbListener()
     ::close(fd_);
 }
 
-GdbConnection GdbListener::accept()
+std::optional<GdbConnection> GdbListener::accept()
 {
     int client;
     do {
         client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     } while (client < 0 && errno == EINTR);
     if (client < 0)
-        fail("gdb accept");
+        return std::nullopt;
     // Packets are small and answered one by one: send each at once.
     int on = 1;
     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return GdbConnection(client);
+}
+
+void wait_for_input(std::span<const int> fds, int timeout_ms)
+{
+    std::vector<pollfd> polled;
+    for (int fd : fds)
+        if (fd >= 0)
+            polled.push_back({fd, POLLIN, 0});
+    ::poll(polled.data(), polled.size(), timeout_ms);
 }
 
 } // namespace sim

@@ -1,10 +1,12 @@
 // The TCP side of the debugger link: a listener bound to 127.0.0.1 only (the
-// simulator's memory is not for the network), and the one connection it
-// accepts. Reads can poll without waiting, so that a running target can look
-// for the debugger's interrupt byte between slices.
+// simulator's memory is not for the network), and the connections it
+// accepts. Nothing here blocks: the program waits for input on all of them
+// at once (wait_for_input) and then takes what has come.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,12 +22,17 @@ public:
     ~GdbConnection() { close(); }
 
     bool is_open() const { return fd_ >= 0; }
-    // Whatever has arrived, waiting until something does (wait = true) or
-    // not at all. End of stream or an error closes the connection and
-    // answers an empty string.
-    std::string receive(bool wait);
+    int fd() const { return fd_; }
+    // Whatever has arrived, without waiting. End of stream or an error
+    // closes the connection and answers an empty string.
+    std::string receive();
     // All of it, or the connection is closed and the answer is false.
     bool send(std::string_view bytes);
+    // Nothing more will be sent: the peer reads what was sent and then the
+    // end of the stream, and closes its side. Closing while the peer's
+    // bytes are still unread would reset the connection instead, and could
+    // take the last reply with it.
+    void finish_sending();
     void close();
 
 private:
@@ -43,12 +50,18 @@ public:
     ~GdbListener();
 
     std::uint16_t port() const { return port_; }
-    // Blocks until a debugger connects. Throws std::system_error on failure.
-    GdbConnection accept();
+    int fd() const { return fd_; }
+    // The next debugger that has connected, if one has.
+    std::optional<GdbConnection> accept();
 
 private:
     int fd_ = -1;
     std::uint16_t port_ = 0;
 };
+
+// Waits until one of `fds` (negative ones are ignored) has input or its
+// peer has gone, for at most `timeout_ms` (-1: no limit). A signal ends the
+// wait early.
+void wait_for_input(std::span<const int> fds, int timeout_ms);
 
 } // namespace sim

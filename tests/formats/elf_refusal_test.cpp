@@ -40,7 +40,7 @@ TEST(ElfFromMemory, GivesTheSameImageAsTheFile)
 
 struct DamagedElf {
     const char* name;
-    std::function<void(ElfSpec&)> damage;
+    std::function<void(ElfLayout&)> damage;
     std::string message;
     friend void PrintTo(const DamagedElf& c, std::ostream* os) { *os << c.name; }
 };
@@ -49,42 +49,42 @@ class DamagedElfImage : public ::testing::TestWithParam<DamagedElf> {};
 
 TEST_P(DamagedElfImage, IsRefusedWithItsFault)
 {
-    ElfSpec spec = good_elf();
-    GetParam().damage(spec);
-    expect_refused([&] { sim::load_elf(elf_bytes(spec), "damaged.elf"); },
+    ElfLayout layout = good_elf();
+    GetParam().damage(layout);
+    expect_refused([&] { sim::load_elf(elf_bytes(layout), "damaged.elf"); },
                    "ELF file damaged.elf: " + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Elf, DamagedElfImage, ::testing::Values(
-    DamagedElf{"entry_outside_memory", [](ElfSpec& s) { s.entry = 0x20000000; },
+    DamagedElf{"entry_outside_memory", [](ElfLayout& s) { s.entry = 0x20000000; },
                "entry point 0x20000000 is outside flash and RAM (the ARM7TDMI-S starts from reset "
                "at 0x00000000 in ARM state)"},
-    DamagedElf{"entry_in_thumb_state", [](ElfSpec& s) { s.entry = 0x41; },
+    DamagedElf{"entry_in_thumb_state", [](ElfLayout& s) { s.entry = 0x41; },
                "entry point 0x00000041 is Thumb code (an odd address), but the ARM7TDMI-S starts "
                "from reset at 0x00000000 in ARM state"},
-    DamagedElf{"segments_loading_the_same_bytes", [](ElfSpec& s) { s.segments[1].load_address = 0x4; },
+    DamagedElf{"segments_loading_the_same_bytes", [](ElfLayout& s) { s.segments[1].load_address = 0x4; },
                "segments 0 and 1 both load bytes at 0x00000004"},
     DamagedElf{"segments_running_at_the_same_address",
-               [](ElfSpec& s) { s.segments[0].virtual_address = 0x40000008; },
+               [](ElfLayout& s) { s.segments[0].virtual_address = 0x40000008; },
                "segments 0 and 1 both run at 0x40000008"},
-    DamagedElf{"more_file_bytes_than_memory", [](ElfSpec& s) { s.segments[1].memory_size = 2; },
+    DamagedElf{"more_file_bytes_than_memory", [](ElfLayout& s) { s.segments[1].memory_size = 2; },
                "segment 1 has more bytes in the file (4) than in memory (2)"},
-    DamagedElf{"zero_size_segment_with_file_bytes", [](ElfSpec& s) { s.segments[1].memory_size = 0; },
+    DamagedElf{"zero_size_segment_with_file_bytes", [](ElfLayout& s) { s.segments[1].memory_size = 0; },
                "segment 1 has 4 bytes in the file but takes no memory (p_memsz 0)"},
-    DamagedElf{"bogus_program_header_size", [](ElfSpec& s) { s.program_header_size = 40; },
+    DamagedElf{"bogus_program_header_size", [](ElfLayout& s) { s.program_header_size = 40; },
                "program headers of 40 bytes (e_phentsize), not the 32 of an ELF32 program header"},
-    DamagedElf{"cut_inside_the_program_headers", [](ElfSpec& s) { s.cut_at = 52 + 40; },
+    DamagedElf{"cut_inside_the_program_headers", [](ElfLayout& s) { s.cut_at = 52 + 40; },
                "cut short inside its program headers: 2 of them end at byte 116, the file has 92"},
-    DamagedElf{"cut_inside_a_segment", [](ElfSpec& s) { s.cut_at = 52 + 64 + 8 + 2; },
+    DamagedElf{"cut_inside_a_segment", [](ElfLayout& s) { s.cut_at = 52 + 64 + 8 + 2; },
                "segment 1 extends past the end of the file"},
-    DamagedElf{"loading_where_there_is_no_memory", [](ElfSpec& s) { s.segments[1].load_address = 0x80000; },
+    DamagedElf{"loading_where_there_is_no_memory", [](ElfLayout& s) { s.segments[1].load_address = 0x80000; },
                "segment 1 loads 4 bytes at 0x00080000, outside flash and RAM"},
     DamagedElf{"running_past_the_end_of_ram",
-               [](ElfSpec& s) { s.segments[1].virtual_address = 0x40007FF8; },
+               [](ElfLayout& s) { s.segments[1].virtual_address = 0x40007FF8; },
                "segment 1 runs at 0x40007FF8 with 16 bytes, outside flash and RAM"},
-    DamagedElf{"no_loadable_segment", [](ElfSpec& s) { for (auto& seg : s.segments) seg.type = PT_NOTE; },
+    DamagedElf{"no_loadable_segment", [](ElfLayout& s) { for (auto& seg : s.segments) seg.type = PT_NOTE; },
                "has no loadable segment"},
-    DamagedElf{"empty", [](ElfSpec& s) { s.cut_at = 0; }, "not an ELF file (it is empty)"}),
+    DamagedElf{"empty", [](ElfLayout& s) { s.cut_at = 0; }, "not an ELF file (it is empty)"}),
     CaseName());
 
 } // namespace

@@ -5,17 +5,17 @@
 
 namespace formats_test {
 
-ElfSpec good_elf()
+ElfLayout good_elf()
 {
-    ElfSpec spec;
-    spec.segments = {
+    ElfLayout layout;
+    layout.segments = {
         {PT_LOAD, 0x0, 0x0, {0xFE, 0xFF, 0xFF, 0xEA, 0x1E, 0xFF, 0x2F, 0xE1}, 8},
         {PT_LOAD, 0x8, 0x40000000, {0x78, 0x56, 0x34, 0x12}, 16},
     };
-    return spec;
+    return layout;
 }
 
-std::vector<std::uint8_t> elf_bytes(const ElfSpec& spec)
+std::vector<std::uint8_t> elf_bytes(const ElfLayout& layout)
 {
     Elf32_Ehdr header{};
     std::memcpy(header.e_ident, ELFMAG, SELFMAG);
@@ -25,16 +25,16 @@ std::vector<std::uint8_t> elf_bytes(const ElfSpec& spec)
     header.e_type = ET_EXEC;
     header.e_machine = EM_ARM;
     header.e_version = EV_CURRENT;
-    header.e_entry = spec.entry;
+    header.e_entry = layout.entry;
     header.e_phoff = sizeof(Elf32_Ehdr);
     header.e_ehsize = sizeof(Elf32_Ehdr);
-    header.e_phentsize = spec.program_header_size;
-    header.e_phnum = std::uint16_t(spec.segments.size());
+    header.e_phentsize = layout.program_header_size;
+    header.e_phnum = std::uint16_t(layout.segments.size());
 
-    std::vector<std::uint8_t> file(sizeof header + spec.segments.size() * sizeof(Elf32_Phdr));
+    std::vector<std::uint8_t> file(sizeof header + layout.segments.size() * sizeof(Elf32_Phdr));
     std::memcpy(file.data(), &header, sizeof header);
-    for (std::size_t i = 0; i < spec.segments.size(); ++i) {
-        const SegmentSpec& s = spec.segments[i];
+    for (std::size_t i = 0; i < layout.segments.size(); ++i) {
+        const SegmentSpec& s = layout.segments[i];
         Elf32_Phdr ph{};
         ph.p_type = s.type;
         ph.p_offset = std::uint32_t(file.size());
@@ -47,7 +47,7 @@ std::vector<std::uint8_t> elf_bytes(const ElfSpec& spec)
         std::memcpy(file.data() + sizeof header + i * sizeof ph, &ph, sizeof ph);
         file.insert(file.end(), s.bytes.begin(), s.bytes.end());
     }
-    file.resize(std::min(file.size(), spec.cut_at));
+    file.resize(std::min(file.size(), layout.cut_at));
     return file;
 }
 

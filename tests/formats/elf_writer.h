@@ -18,7 +18,7 @@ struct SegmentSpec {
     std::uint32_t memory_size = 0;       // p_memsz
 };
 
-struct ElfSpec {
+struct ElfLayout {
     std::uint32_t entry = 0;
     std::uint16_t program_header_size = sizeof(Elf32_Phdr);   // e_phentsize
     std::vector<SegmentSpec> segments;
@@ -27,9 +27,9 @@ struct ElfSpec {
 
 // Code at 0 (b .) and initialised data stored after it in flash, used in
 // RAM with a zero-fill part: what the linker makes of a small firmware.
-ElfSpec good_elf();
+ElfLayout good_elf();
 
 // ELF header, program headers right after it, then each segment's bytes.
-std::vector<std::uint8_t> elf_bytes(const ElfSpec& spec);
+std::vector<std::uint8_t> elf_bytes(const ElfLayout& layout);
 
 } // namespace formats_test

@@ -63,6 +63,19 @@ TEST(CliOptions, EveryOptionLandsInItsField)
     EXPECT_EQ(o.gdb_port, 3333);
 }
 
+TEST(CliOptions, FiltersLimitsAndExpectationsLandInTheirFields)
+{
+    CliOptions o = parse({"--until-expectations", "--trace-only", "IO0SET", "--trace-only", "rtc", "--trace-only",
+                          "0xE0028010-0xE002801F", "--trace-only=0x0", "--vcd-only", "heartbeat,E", "--vcd-only=RS",
+                          "--output-limit", "2.5MB", "fw.elf"});
+    EXPECT_TRUE(o.until_expectations);
+    EXPECT_EQ(o.trace_only, (std::vector<sim::TraceRange>{
+                                {0xE0028004, 0xE0028007}, {0xE0024000, 0xE0027FFF}, {0xE0028010, 0xE002801F}, {0, 0}}));
+    EXPECT_EQ(o.vcd_only, (std::vector<std::string>{"heartbeat", "E", "RS"}));
+    EXPECT_EQ(o.output_limit, 2'500'000u);
+    EXPECT_EQ(parse({"fw.elf"}).output_limit, sim::kDefaultOutputLimit);
+}
+
 TEST(CliOptions, ValueFormsAreReadAsDocumented)
 {
     struct Case { std::vector<std::string_view> args; std::uint32_t xtal_hz; std::uint32_t fill; };
@@ -147,6 +160,12 @@ TEST(CliOptions, MistakesGiveOneClearMessage)
         {{"--gdb", "-1", "fw.elf"}, "--gdb: bad port '-1'"},
         {{"--png-scale", "0", "fw.elf"}, "--png-scale: bad scale '0': expected 1 to 16"},
         {{"--png-scale", "", "fw.elf"}, "--png-scale: bad scale ''"},
+        {{"--output-limit", "5TB", "fw.elf"}, "--output-limit: bad size '5TB': unknown unit 'TB'"},
+        {{"--output-limit", "100", "fw.elf"}, "--output-limit: bad size '100': missing unit (B, kB, MB, GB)"},
+        {{"--vcd-only", "E,,RS", "fw.elf"}, "--vcd-only: empty signal name in 'E,,RS'"},
+        {{"--trace-only", "0x123456789", "fw.elf"}, "--trace-only: bad address '0x123456789'"},
+        {{"--trace-only", "0xE0028000-", "fw.elf"}, "--trace-only: bad address ''"},
+        {{"--until-expectations=yes", "fw.elf"}, "--until-expectations takes no value"},
     };
     for (const auto& c : cases) {
         std::string got = error_of(c.args);

@@ -2,6 +2,7 @@
 // handshake GDB performs on connecting, registers, memory, the target
 // description, monitor commands, and what malformed or unknown packets get.
 #include "gdb_target_description.h"
+#include "raw_packet.h"
 #include "session_fixture.h"
 
 #include <cstdio>
@@ -135,9 +136,31 @@ TEST_F(Session, LongReadsAreCutToThePacketSize)
 {
     // 16 KiB asked, more than a 16 KiB packet holds in hex.
     const std::string reply = ask("m40000000,4000");
-    EXPECT_LE(reply.size() + 4, sim::GdbServer::kPacketSize);
-    EXPECT_GE(reply.size() + 16, sim::GdbServer::kPacketSize);
+    EXPECT_LE(reply.size() + 4, sim::kGdbMaxPacketBody);
+    EXPECT_GE(reply.size() + 16, sim::kGdbMaxPacketBody);
     EXPECT_EQ(reply.find_first_not_of('0'), std::string::npos);
+}
+
+TEST_F(Session, WhatDoesNotFitThePacketSizeIsRefusedWithAnError)
+{
+    const std::size_t max = sim::kGdbMaxPacketBody;
+    std::string run_length = "M40000000,4:f";   // decodes to 12 + 1 + 170 * 97 bytes
+    for (int i = 0; i < 170; ++i)
+        run_length += "*~";
+    const struct {
+        std::string request;
+        const char* what;
+    } refused[] = {
+        {"M40000000,2000:" + std::string(max, 'f'), "a request longer than the packet size"},
+        {run_length, "a request longer once run-length decoded"},
+        // The fake's monitor answers "did: " and the command, which is
+        // 8193 bytes, too long for the packet in hex.
+        {"qRcmd," + sim::gdb_hex(std::string(8187, 'x')), "a reply longer than the packet size"},
+    };
+    for (const auto& e : refused)
+        EXPECT_EQ(packets_in(feed(framed_raw(e.request))), std::vector<std::string>{"E04"}) << e.what;
+    EXPECT_EQ(target.ram[0], 0u) << "no refused request ran";
+    EXPECT_EQ(ask("p0"), "00100000") << "the session goes on";
 }
 
 TEST_F(Session, TargetDescriptionReadsInPiecesAndNamesTheArmCore)

@@ -3,12 +3,10 @@
 // watchpoint and a monitor command as GDB itself sends and reads them.
 #include "fake_arm_target.h"
 #include "gdb_batch.h"
-#include "gdb_session.h"
-#include "gdb_socket.h"
+#include "served_port.h"
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <string>
 #include <vector>
 
@@ -21,13 +19,9 @@ TEST(GdbMultiarch, DebugsTheFakeTargetAndDetaches)
 
     FakeArmTarget target;
     target.data_accesses = {{0x20, {0x40000010, true}}};
-    sim::GdbListener listener{0};
-    auto ended = std::async(std::launch::async, [&] {
-        sim::GdbConnection connection = listener.accept();
-        return sim::serve_gdb_connection(connection, target);
-    });
+    ServedPort served(target);
 
-    const std::string out = run_gdb(listener.port(), {
+    const std::string out = run_gdb(served.port(), {
         "info registers",
         "set {int}0x40000010 = 0x1234",
         "x/xw 0x40000010",
@@ -58,7 +52,7 @@ TEST(GdbMultiarch, DebugsTheFakeTargetAndDetaches)
     for (const char* w : wanted)
         EXPECT_NE(out.find(w), std::string::npos) << "missing: " << w << "\n--- gdb said:\n" << out;
 
-    EXPECT_EQ(ended.get(), sim::GdbSessionEnd::Detached);
+    EXPECT_EQ(served.events(), (std::vector{sim::GdbPort::Event::Attached, sim::GdbPort::Event::Detached}));
     EXPECT_TRUE(target.breakpoints.empty());
     EXPECT_TRUE(target.watchpoints.empty());
 }

@@ -1,6 +1,7 @@
 // The framing layer on its own: what a byte stream from the debugger decodes
 // to, however it is split, and that what we frame decodes back unchanged.
 #include "gdb_packets.h"
+#include "raw_packet.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using gdbtest::framed_raw;
 using sim::GdbInput;
 using Kind = GdbInput::Kind;
 
@@ -22,7 +24,7 @@ std::vector<GdbInput> decode(std::string_view bytes)
 
 std::string describe(const std::vector<GdbInput>& inputs)
 {
-    static const char* names[] = {"Packet", "BadPacket", "Ack", "Nack", "Interrupt"};
+    static const char* names[] = {"Packet", "BadPacket", "Ack", "Nack", "Interrupt", "Oversized"};
     std::string out;
     for (const auto& i : inputs)
         out += std::string(names[static_cast<int>(i.kind)]) + "(" + i.payload + ") ";
@@ -71,10 +73,34 @@ TEST(GdbFraming, BytesMaySplitAnywhere)
     EXPECT_FALSE(decoder.in_packet());
 }
 
-TEST(GdbFraming, OversizedPacketIsRejectedNotBuffered)
+// "q" and `pairs` times "*\xff": each pair 226 more of it (the count is not
+// printable, but decoded all the same).
+std::string run_length(int pairs)
 {
-    const std::string huge = "$" + std::string(sim::kGdbMaxPacketBody + 10, 'a') + "#00";
-    EXPECT_EQ(describe(decode(huge)), "BadPacket() ");
+    std::string body = "q";
+    for (int i = 0; i < pairs; ++i)
+        body += "*\xff";
+    return body;
+}
+
+TEST(GdbFraming, NothingLongerThanThePacketSizeIsTaken)
+{
+    // "a*~" is 'a' and 97 more.
+    const std::size_t max = sim::kGdbMaxPacketBody;
+    const FramingCase cases[] = {
+        {"a body of exactly the packet size", framed_raw(std::string(max, 'a')),
+         "Packet(" + std::string(max, 'a') + ") "},
+        {"one byte more as sent", framed_raw(std::string(max + 1, 'a')), "Oversized() "},
+        {"64 KB of run-length encoding", framed_raw(run_length(0x8000)), "Oversized() "},
+        {"exactly the packet size once run-length decoded",
+         framed_raw(std::string(max - 97, 'a') + "*~"), "Packet(" + std::string(max, 'a') + ") "},
+        {"one byte more once run-length decoded", framed_raw(std::string(max - 96, 'a') + "*~"),
+         "Oversized() "},
+        {"14 KB that decode to 1.6 MB", framed_raw(run_length(7'000)), "Oversized() "},
+        {"too long and a wrong checksum", "$" + std::string(max + 1, 'a') + "#00", "BadPacket() "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(decode(c.bytes)), c.want) << c.what;
 }
 
 TEST(GdbFraming, EveryByteValueSurvivesFraming)

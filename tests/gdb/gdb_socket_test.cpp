@@ -1,74 +1,118 @@
-// The server behind a real TCP socket on the loopback interface: a whole
-// session, Ctrl-C while the target runs, and debuggers that vanish.
-#include "fake_arm_target.h"
-#include "gdb_session.h"
+// The server behind a real TCP socket on the loopback interface, served as
+// the program serves it: a whole session, Ctrl-C while the target runs, a
+// second debugger turned away, the program's end told, and debuggers that
+// vanish.
 #include "gdb_socket.h"
 #include "loopback_client.h"
+#include "served_port.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <future>
 #include <sstream>
 
 namespace gdbtest {
 namespace {
 
-// One listener, one debugger, the session served on a thread of its own
-// until it ends; the target is only looked at once the session is over.
+using Event = sim::GdbPort::Event;
+
+// One port, one debugger, served as the program serves it.
 class LoopbackSession : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ended = std::async(std::launch::async, [this] {
-            sim::GdbConnection connection = listener.accept();
-            return sim::serve_gdb_connection(connection, target);
-        });
-        client.emplace(listener.port());
-    }
-
-    sim::GdbSessionEnd session_end() { return ended.get(); }
-
     FakeArmTarget target;
-    sim::GdbListener listener{0};
-    std::future<sim::GdbSessionEnd> ended;
-    std::optional<LoopbackClient> client;
+    ServedPort served{target};
+    LoopbackClient client{served.port()};
 };
 
 TEST_F(LoopbackSession, RunsToABreakpointAndDetaches)
 {
-    client->send_raw("+");
-    client->send_packet("?");
-    EXPECT_EQ(client->next_packet(), "T05thread:1;");
-    client->send_packet("Z0,40,4");
-    EXPECT_EQ(client->next_packet(), "OK");
-    client->send_packet("c");
-    EXPECT_EQ(client->next_packet(), "T05thread:1;");
-    client->send_packet("p f");
-    EXPECT_EQ(client->next_packet(), "E01");
-    client->send_packet("pf");
-    EXPECT_EQ(client->next_packet(), "40000000");
-    client->send_packet("D");
-    EXPECT_EQ(client->next_packet(), "OK");
-    EXPECT_EQ(client->next_packet(), "");
-    EXPECT_TRUE(client->closed()) << "the server closes after a detach";
+    client.send_raw("+");
+    client.send_packet("?");
+    EXPECT_EQ(client.next_packet(), "T05thread:1;");
+    client.send_packet("Z0,40,4");
+    EXPECT_EQ(client.next_packet(), "OK");
+    client.send_packet("c");
+    EXPECT_EQ(client.next_packet(), "T05thread:1;");
+    client.send_packet("p f");
+    EXPECT_EQ(client.next_packet(), "E01");
+    client.send_packet("pf");
+    EXPECT_EQ(client.next_packet(), "40000000");
+    client.send_packet("D");
+    EXPECT_EQ(client.next_packet(), "OK");
+    EXPECT_EQ(client.next_packet(), "");
+    EXPECT_TRUE(client.closed()) << "the server closes after a detach";
 
-    EXPECT_EQ(session_end(), sim::GdbSessionEnd::Detached);
+    EXPECT_EQ(served.events(), (std::vector{Event::Attached, Event::Detached}));
     EXPECT_TRUE(target.breakpoints.empty());
 }
 
 TEST_F(LoopbackSession, CtrlCHaltsTheRunningTarget)
 {
-    client->send_packet("QStartNoAckMode");
-    EXPECT_EQ(client->next_packet(), "OK");
-    client->send_packet("c");
-    client->send_raw("\x03");
-    EXPECT_EQ(client->next_packet(), "T02thread:1;");
-    client->send_packet("k");
-    EXPECT_EQ(client->next_packet(), "");
+    client.send_packet("QStartNoAckMode");
+    EXPECT_EQ(client.next_packet(), "OK");
+    client.send_packet("c");
+    client.send_raw("\x03");
+    EXPECT_EQ(client.next_packet(), "T02thread:1;");
+    client.send_packet("k");
+    EXPECT_EQ(client.next_packet(), "");
 
-    EXPECT_EQ(session_end(), sim::GdbSessionEnd::Killed);
+    EXPECT_EQ(served.events(), (std::vector{Event::Attached, Event::Killed}));
     EXPECT_TRUE(target.killed);
+}
+
+TEST_F(LoopbackSession, ASecondDebuggerIsRefusedAndTheFirstGoesOn)
+{
+    client.send_packet("Z0,40,4");
+    EXPECT_EQ(client.next_packet(), "OK");
+    {
+        LoopbackClient second(served.port());
+        second.send_packet("qSupported:multiprocess+");
+        EXPECT_EQ(second.next_packet(), sim::GdbPort::kRefusal);
+        EXPECT_EQ(second.next_packet(), "");
+        EXPECT_TRUE(second.closed()) << "let go once answered";
+    }
+    client.send_packet("c");
+    EXPECT_EQ(client.next_packet(), "T05thread:1;");
+    client.send_packet("pf");
+    EXPECT_EQ(client.next_packet(), "40000000");
+    client.send_packet("D");
+    EXPECT_EQ(client.next_packet(), "OK");
+
+    EXPECT_EQ(served.events(), (std::vector{Event::Attached, Event::Refused, Event::Detached}));
+}
+
+struct ExitCase {
+    const char* what;
+    const char* last_packet;   // before the program ends
+    const char* its_reply;     // none for a resume
+    std::uint8_t status;
+    const char* told;
+};
+
+TEST(GdbProgramExit, TheDebuggerIsToldRunningOrHalted)
+{
+    const ExitCase cases[] = {
+        {"while it runs", "c", nullptr, 0, "W00"},
+        {"while it is halted", "?", "T05thread:1;", 0, "W00"},
+        {"with a status of its own", "c", nullptr, 1, "W01"},
+    };
+    for (const auto& c : cases) {
+        FakeArmTarget target;
+        ServedPort served(target);
+        LoopbackClient client(served.port());
+        client.send_packet("Z0,1000,4");   // outside the loop: never met
+        EXPECT_EQ(client.next_packet(), "OK");
+        client.send_packet(c.last_packet);
+        if (c.its_reply) {
+            EXPECT_EQ(client.next_packet(), c.its_reply) << c.what;
+        }
+        served.exit_target(c.status);
+        EXPECT_EQ(client.next_packet(), c.told) << c.what;
+        EXPECT_EQ(client.next_packet(), "") << c.what;
+        EXPECT_TRUE(client.closed()) << c.what;
+        EXPECT_EQ(served.events(), std::vector{Event::Attached}) << c.what;
+        EXPECT_TRUE(target.breakpoints.empty()) << c.what;
+    }
 }
 
 struct DropCase {
@@ -85,20 +129,16 @@ TEST(GdbConnectionLoss, EndsTheSessionAndFreesTheTarget)
     };
     for (const auto& c : cases) {
         FakeArmTarget target;
-        sim::GdbListener listener{0};
-        auto ended = std::async(std::launch::async, [&] {
-            sim::GdbConnection connection = listener.accept();
-            return sim::serve_gdb_connection(connection, target);
-        });
+        ServedPort served(target);
         {
-            LoopbackClient client(listener.port());
+            LoopbackClient client(served.port());
             client.send_packet("Z0,80,4");
             client.send_packet("Z2,40000000,4");
             EXPECT_EQ(client.next_packet(), "OK");
             EXPECT_EQ(client.next_packet(), "OK");
             client.send_raw(c.last_words);
         }
-        EXPECT_EQ(ended.get(), sim::GdbSessionEnd::Disconnected) << c.what;
+        EXPECT_EQ(served.events(), (std::vector{Event::Attached, Event::Disconnected})) << c.what;
         EXPECT_TRUE(target.breakpoints.empty()) << c.what;
         EXPECT_TRUE(target.watchpoints.empty()) << c.what;
         EXPECT_FALSE(target.killed) << c.what;

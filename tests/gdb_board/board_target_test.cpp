@@ -145,6 +145,38 @@ TEST(BoardTarget, PointsAreTheCoresOwnAndLeaveWithTheDebugger)
     EXPECT_FALSE(points.has_watchpoint(written));
 }
 
+TEST(BoardTarget, EverySliceOfAContinueMovesTheBoardOnWhateverItsClock)
+{
+    // 5 ms rounds to no cycle at all below 100 Hz.
+    for (std::uint32_t hz : {1u, 50u, 99u, 12'000'000u}) {
+        sim::BoardConfig config;
+        config.xtal_hz = hz;
+        sim::Board board(config);
+        board.load(firmware());
+        sim::BoardGdbTarget target(board);
+        target.resume(GdbResumeMode::Continue);
+        for (int slice = 0; slice < 3; ++slice) {
+            const Cycles before = board.time().now();
+            EXPECT_FALSE(target.run_slice());
+            EXPECT_GT(board.time().now(), before) << hz << " Hz, slice " << slice;
+        }
+    }
+}
+
+TEST(BoardTarget, SlicesEndWhereTheBoardsOwnerSays)
+{
+    sim::Board board;
+    board.load(firmware());
+    sim::BoardGdbTarget target(board);
+    target.resume(GdbResumeMode::Continue);
+    const Cycles end = 1000;
+    target.end_slices_at(end);
+    while (board.time().now() < end)
+        ASSERT_FALSE(target.run_slice());
+    // No further than the block that crosses it.
+    EXPECT_LT(board.time().now(), end + 100);
+}
+
 TEST(BoardTarget, CodeTheDebuggerWritesIntoFlashIsWhatRuns)
 {
     sim::Board board;

@@ -3,7 +3,7 @@
 // watchpoint, the buttons and the display through monitor commands, and the
 // board running on after the debugger detaches.
 #include "gdb/gdb_batch.h"
-#include "gdb_board/driver_process.h"
+#include "support/listening_program.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ namespace {
 TEST(GdbOnTheBoard, DebugsTheFirmwareAndLeavesTheBoardRunning)
 {
     ASSERT_TRUE(gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
-    DriverProcess driver(500);
-    ASSERT_NE(driver.port(), 0) << driver.wait().output;
+    firmware_test::ListeningProgram driver({GDB_BOARD_DRIVER, FIRMWARE_ELF, "500"});
+    ASSERT_NE(driver.port(), 0) << driver.wait().err;
 
     const std::string out = run_gdb(driver.port(), {
         "break lcd_init",
@@ -60,11 +60,12 @@ TEST(GdbOnTheBoard, DebugsTheFirmwareAndLeavesTheBoardRunning)
     for (const char* w : wanted)
         EXPECT_NE(out.find(w), std::string::npos) << "missing: " << w << "\n--- gdb said:\n" << out;
 
-    const DriverProcess::Ended ended = driver.wait();
-    EXPECT_EQ(ended.exit_status, 0) << ended.output;
-    EXPECT_NE(ended.output.find("after the session: time reached"), std::string::npos) << ended.output;
-    EXPECT_EQ(ended.output.find("heartbeat rising edges: 0\n"), std::string::npos)
-        << "the board stood still after the debugger left:\n" << ended.output;
+    const auto ended = driver.wait();
+    const std::string output = ended.out + ended.err;
+    EXPECT_EQ(ended.exit_status, 0) << output;
+    EXPECT_NE(output.find("after the session: time reached"), std::string::npos) << output;
+    EXPECT_EQ(output.find("heartbeat rising edges: 0\n"), std::string::npos)
+        << "the board stood still after the debugger left:\n" << output;
 }
 
 } // namespace

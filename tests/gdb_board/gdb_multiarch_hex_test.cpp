@@ -4,7 +4,7 @@
 // monitor commands.
 #include "firmware_test.h"
 #include "gdb/gdb_batch.h"
-#include "gdb_board/driver_process.h"
+#include "support/listening_program.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ TEST(GdbOnTheBoard, DebugsAnImageWithoutSymbolsByAddress)
 {
     ASSERT_TRUE(gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
     const std::string hex = std::filesystem::path(FIRMWARE_ELF).replace_extension("hex").string();
-    DriverProcess driver(0, hex);
-    ASSERT_NE(driver.port(), 0) << driver.wait().output;
+    firmware_test::ListeningProgram driver({GDB_BOARD_DRIVER, hex, "0"});
+    ASSERT_NE(driver.port(), 0) << driver.wait().err;
     // Where the ELF file says lcd_init and mem_lcd are; GDB is not told.
     const std::string lcd_init = address_of("lcd_init"), mem_lcd = address_of("mem_lcd");
 

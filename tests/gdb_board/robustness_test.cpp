@@ -3,7 +3,7 @@
 // finally a connection dropped while the firmware runs. Each gets the
 // protocol's answer; then the simulator goes on running the board.
 #include "gdb/loopback_client.h"
-#include "gdb_board/driver_process.h"
+#include "support/listening_program.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,9 @@ struct Exchange {
 
 TEST(GdbOnTheBoard, AnswersAMisbehavingDebuggerAndRunsOnWhenItGoes)
 {
-    DriverProcess driver(2000);   // the main loop starts 1.5 s after power-up
-    ASSERT_NE(driver.port(), 0) << driver.wait().output;
+    // The board runs on for 2 s: its main loop starts 1.5 s after power-up.
+    firmware_test::ListeningProgram driver({GDB_BOARD_DRIVER, FIRMWARE_ELF, "2000"});
+    ASSERT_NE(driver.port(), 0) << driver.wait().err;
     {
         LoopbackClient gdb(driver.port());
         const Exchange exchanges[] = {
@@ -49,12 +50,13 @@ TEST(GdbOnTheBoard, AnswersAMisbehavingDebuggerAndRunsOnWhenItGoes)
         EXPECT_EQ(gdb.next_packet(), "T02thread:1;");
         gdb.send_packet("c");
     }
-    const DriverProcess::Ended ended = driver.wait();
-    EXPECT_EQ(ended.exit_status, 0) << ended.output;
-    EXPECT_NE(ended.output.find("the debugger went away; the board runs on"), std::string::npos)
-        << ended.output;
-    EXPECT_EQ(ended.output.find("heartbeat rising edges: 0\n"), std::string::npos)
-        << "the board stood still after the debugger left:\n" << ended.output;
+    const auto ended = driver.wait();
+    const std::string output = ended.out + ended.err;
+    EXPECT_EQ(ended.exit_status, 0) << output;
+    EXPECT_NE(output.find("the debugger went away; the board runs on"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("heartbeat rising edges: 0\n"), std::string::npos)
+        << "the board stood still after the debugger left:\n" << output;
 }
 
 } // namespace

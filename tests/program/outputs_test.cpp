@@ -1,15 +1,21 @@
 // The files a headless run leaves: the display's picture, the pins'
-// waveform and the bus trace, each read back as another tool would.
+// waveform and the bus trace, each read back as another tool would; their
+// filters and size limit; and a file that cannot be written, told as such.
 #include "program/sim_program.h"
 
 #include "charrom_a00.h"
+#include "cli_options.h"
 #include "dot_picture.h"
 #include "png_reader.h"
 #include "vcd_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace program_test {
 namespace {
@@ -54,6 +60,24 @@ TEST(PictureOfTheDisplay, EveryDotOfTheSplashScreenAsTheModuleDrawsIt)
                 }
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(PictureOfTheDisplay, ACgramCharacterNeverDefinedIsItsDigitInReverse)
+{
+    auto png = scratch_dir() / "marquee.png";
+    // At 1.9 s the marquee has moved one step: the name's end, code 0,
+    // stands in the last column of line 1.
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1.9s", "--png", png.string(), firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sim::RgbImage image = sim::read_png(png.string());
+    sim::DotLayout at{sim::kDefaultPngScale};
+    const sim::Glyph& zero = sim::a00_glyph('0');
+    for (unsigned dy = 0; dy < 8; ++dy)
+        for (unsigned dx = 0; dx < 5; ++dx) {
+            bool digit = zero[dy] & (0x10 >> dx);
+            EXPECT_EQ(image.at(at.dot_x(15, dx) + 1, at.dot_y(0, dy) + 1), digit ? sim::kDotOffColour : sim::kDotOnColour)
+                << "dot " << dx << "," << dy;
+        }
 }
 
 TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
@@ -110,14 +134,117 @@ TEST(TraceOfTheBus, OneAccessALineFromTheFirstWrite)
             lines.push_back(line);
     ASSERT_GT(lines.size(), 100u);
     // Power-up begins by making every pin of port 0 an output (IO0DIR).
-    EXPECT_NE(lines.front().find("W32 0xE0028008 = 0xFFFFFFFF"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.front().find("W32 0xE0028008 IO0DIR = 0xFFFFFFFF"), std::string::npos) << lines.front();
     bool heartbeat = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("W32 0xE0028004 = 0x80000000") != std::string::npos;   // IO0SET, P0.31
+        return l.find("W32 0xE0028004 IO0SET = 0x80000000") != std::string::npos;   // P0.31
     });
     EXPECT_TRUE(heartbeat);
     for (const std::string& line : lines)
         ASSERT_TRUE(line.starts_with("@")) << line;
 }
+
+
+std::vector<std::string> trace_lines(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("#"))
+            lines.push_back(line);
+    return lines;
+}
+
+TEST(WaveformOfThePins, OnlyTheSignalsNamed)
+{
+    auto vcd = scratch_dir() / "some.vcd";
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", "--vcd", vcd.string(), "--vcd-only",
+                              "heartbeat,e", "--vcd-only", "RS", firmware_elf()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sim::VcdSignals signals = sim::read_vcd(vcd);
+    std::vector<std::string> names;
+    for (const auto& [name, samples] : signals)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"E", "RS", "heartbeat"}));
+    EXPECT_GT(signals["E"].size(), 100u);
+}
+
+TEST(TraceOfTheBus, OnlyTheAccessesToWhatIsNamed)
+{
+    struct Case { const char* what; std::vector<std::string> filters; std::regex line; };
+    const Case cases[] = {
+        {"a register and a peripheral", {"IO0SET", "rtc"}, std::regex(" (0xE0028004 IO0SET|0xE0024[0-9A-F]{3} [A-Z0-9]+) ")},
+        {"addresses", {"0xE0028010-0xE002801F"}, std::regex(" 0xE002801[0-9A-F] IO1[A-Z]+ ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto trace = scratch_dir() / "some.txt";
+        // Into the main loop, where the heartbeat and the RTC are used.
+        std::vector<std::string> args{"--rtc", "08:00:00", "--for", "2s", "--trace", trace.string()};
+        for (const std::string& f : c.filters)
+            args.insert(args.end(), {"--trace-only", f});
+        args.push_back(firmware_elf());
+        ProgramRun run = run_sim(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        auto lines = trace_lines(trace);
+        ASSERT_GT(lines.size(), 10u);
+        for (const std::string& line : lines)
+            ASSERT_TRUE(std::regex_search(line, c.line)) << line;
+    }
+}
+
+TEST(TraceOfTheBus, EndsAtTheOutputLimitAfterItsLastWholeLine)
+{
+    auto trace = scratch_dir() / "bus.txt";
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", "--trace", trace.string(), "--output-limit",
+                              "10kB", "--png", (scratch_dir() / "x.png").string(), firmware_elf()});
+    EXPECT_EQ(run.status, 0) << "a limit asked for is no failure: " << run.err;
+    EXPECT_NE(run.err.find("lpc2148-sim: --trace: " + trace.string() + " ends at 10000 bytes (--output-limit)"),
+              std::string::npos) << run.err;
+    auto size = std::filesystem::file_size(trace);
+    EXPECT_LE(size, 10'000u);
+    EXPECT_GT(size, 9'900u);
+    EXPECT_EQ(read_text(trace).back(), '\n');
+}
+
+struct Unwritable {
+    const char* name;
+    const char* option;
+    const char* path;
+};
+
+void PrintTo(const Unwritable& u, std::ostream* out) { *out << u.name; }
+
+class AFileThatCannotBeWritten : public ::testing::TestWithParam<Unwritable> {};
+
+// /dev/full takes nothing; a file of /proc opens (for root) and refuses the write.
+TEST_P(AFileThatCannotBeWritten, IsReportedInOneLineWithStatus5)
+{
+    const Unwritable& u = GetParam();
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", u.option, u.path, firmware_elf()});
+    if (geteuid() != 0 && std::string(u.path).starts_with("/proc")) {
+        EXPECT_EQ(run.status, 2) << "refused at the start: " << run.err;
+        EXPECT_NE(run.err.find(std::string(u.option) + ": cannot write " + u.path), std::string::npos) << run.err;
+        return;
+    }
+    EXPECT_EQ(run.status, 5) << run.err;
+    std::istringstream lines(run.err);
+    int said = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(std::string("lpc2148-sim: ") + u.option + ": ")) {
+            ++said;
+            EXPECT_NE(line.find(u.path), std::string::npos) << line;
+        }
+    EXPECT_EQ(said, 1) << run.err;
+    EXPECT_FALSE(frames_of(run.out).empty()) << "the run itself went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AFileThatCannotBeWritten,
+                         ::testing::Values(Unwritable{"vcd_on_dev_full", "--vcd", "/dev/full"},
+                                           Unwritable{"trace_on_dev_full", "--trace", "/dev/full"},
+                                           Unwritable{"png_on_dev_full", "--png", "/dev/full"},
+                                           Unwritable{"vcd_on_proc", "--vcd", "/proc/version"},
+                                           Unwritable{"trace_on_proc", "--trace", "/proc/version"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace program_test

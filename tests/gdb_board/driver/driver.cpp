@@ -1,13 +1,15 @@
 // The simulator reduced to what the GDB tests need: the firmware on a
-// freshly powered board, one debugging session on a port the system
-// chooses, and then the board running on for a while, as the simulator
-// goes on after a debugger detaches. Usage: driver IMAGE [RUN_ON_MS], the
-// image in any format the simulator takes.
+// freshly powered board, debugged on a port the system chooses until the
+// first debugger's session ends, and then the board running on for a
+// while, as the simulator goes on after a debugger detaches.
+// Usage: driver IMAGE [RUN_ON_MS], the image in any format the simulator
+// takes.
 #include "board.h"
 #include "board_gdb.h"
 #include "image_file.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 int main(int argc, char** argv)
@@ -18,9 +20,16 @@ int main(int argc, char** argv)
     }
     sim::Board board;
     board.load(sim::load_image_file(argv[1]));
-    const int status = sim::run_gdb_session(board, 0);
-    if (status != sim::kGdbGoOn)
-        return status;
+    sim::GdbListener listener(0);
+    std::cerr << "gdb: listening on 127.0.0.1:" << listener.port() << std::endl;
+    sim::BoardGdb gdb(board, listener, [](const std::string& line) { std::cerr << line << std::endl; });
+    const sim::Cycles slice = board.time().from_seconds(0.005);
+    while (gdb.state() != "no debugger") {
+        gdb.serve(gdb.holds_board() ? -1 : 0);
+        gdb.advance(board.time().now() + slice);
+    }
+    if (gdb.killed())
+        return 1;
 
     const double run_on_ms = argc > 2 ? std::stod(argv[2]) : 0.0;
     const sim::Cycles from = board.time().now();

@@ -1,0 +1,84 @@
+#include "program/tmux_pane.h"
+
+#include "program/sim_program.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace program_test {
+namespace {
+
+std::string output_of(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+} // namespace
+
+bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TmuxPane::TmuxPane() : socket_("lpc2148-sim-test-" + std::to_string(getpid()))
+{
+    tmux("-f /dev/null new-session -d -x 80 -y 24 'env LANG=C.UTF-8 sh'");
+}
+
+TmuxPane::~TmuxPane() { tmux("kill-server"); }
+
+void TmuxPane::start_sim(const std::string& args)
+{
+    std::string saved = (scratch_dir() / "stty").string();
+    pid_file_ = scratch_dir() / "pid";
+    // The program in place of a shell that has written its process number.
+    type("stty -g > " + saved + "; sh -c \"echo \\$\\$ > " + pid_file_.string() + "; exec " SIM_PROGRAM " " + args +
+         " " + firmware_elf() + "\"; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
+    tmux("send-keys Enter");
+}
+
+pid_t TmuxPane::sim_pid() const
+{
+    std::ifstream in(pid_file_);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+}
+
+std::string TmuxPane::pane_state(const std::string& format)
+{
+    std::string text = output_of("tmux -L " + socket_ + " display-message -p '" + format + "'");
+    return text.substr(0, text.find('\n'));
+}
+
+void TmuxPane::type(const std::string& keys) { tmux("send-keys -l '" + keys + "'"); }
+
+std::string TmuxPane::screen() { return output_of("tmux -L " + socket_ + " capture-pane -p"); }
+
+bool TmuxPane::shows(const std::string& text, bool shown)
+{
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((screen().find(text) != std::string::npos) != shown) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The status is of no interest: what the pane shows is the test.
+void TmuxPane::tmux(const std::string& args)
+{
+    std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
+}
+
+} // namespace program_test

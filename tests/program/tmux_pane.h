@@ -1,0 +1,45 @@
+// The terminal view driven as a person drives it: the program in a tmux
+// pane of fixed size (80x24), keys typed into it, the screen read back.
+// Each pane has a tmux server of its own, so that tests running side by
+// side never meet.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace program_test {
+
+bool have_tmux();
+
+class TmuxPane {
+public:
+    TmuxPane();
+    ~TmuxPane();
+    TmuxPane(const TmuxPane&) = delete;
+    TmuxPane& operator=(const TmuxPane&) = delete;
+
+    // Starts the program on the firmware in the pane's shell, which says
+    // afterwards how it exited ("exit=0") and whether the terminal's
+    // settings are as they were before ("terminal-restored").
+    void start_sim(const std::string& args);
+    // The program's process, once it has started.
+    pid_t sim_pid() const;
+    void type(const std::string& keys);
+    std::string screen();
+    // What tmux knows of the pane, e.g. "#{alternate_on} #{cursor_flag}".
+    std::string pane_state(const std::string& format);
+
+    // Waits for the pane to show `text`, or with `shown` false no longer to
+    // show it; the limit only ends a hung run.
+    bool shows(const std::string& text, bool shown = true);
+
+private:
+    void tmux(const std::string& args);
+
+    std::string socket_;
+    std::filesystem::path pid_file_;
+};
+
+} // namespace program_test

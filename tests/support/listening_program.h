@@ -1,0 +1,43 @@
+// A program that serves GDB, run as a child process for tests that talk to
+// it while it runs: it is started with its arguments and waited for until it
+// says on stderr which port it listens on ("gdb: listening on
+// 127.0.0.1:PORT"). Its output goes to files, read back once it has ended.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace firmware_test {
+
+class ListeningProgram {
+public:
+    // argv[0] is the program's path.
+    explicit ListeningProgram(const std::vector<std::string>& argv);
+    ~ListeningProgram();
+    ListeningProgram(const ListeningProgram&) = delete;
+    ListeningProgram& operator=(const ListeningProgram&) = delete;
+
+    // 0 when the program ended without listening.
+    std::uint16_t port() const { return port_; }
+
+    struct Ended {
+        int exit_status = -1;   // -1: it did not exit normally
+        std::string out, err;
+    };
+    // Waits for the program to end.
+    Ended wait();
+
+private:
+    pid_t pid_ = -1;
+    std::string out_path_, err_path_;
+    std::uint16_t port_ = 0;
+};
+
+// A port on 127.0.0.1 that nothing listens on just now, for a program that
+// must be given one.
+std::uint16_t free_port();
+
+} // namespace firmware_test
