@@ -4,9 +4,11 @@
 // where the module asks for 4.1 ms and 100 us, and lcd_init waits out its
 // final clear, so the splash's own clear reaches an idle module.
 #include "board_interface/screen_tour.h"
+#include "run_report.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,19 @@ TEST_F(DisplayTiming, StrobesAndTheClearsLeaveTheModuleTheTimeItAsks)
     EXPECT_GT(ms_between(taken()[1].at, taken()[2].at), 0.1) << "the second strobe's wait";
     EXPECT_GT(ms_between(taken()[7].at, taken()[8].at), 1.52)
         << "the splash's clear comes after lcd_init's has run";
+}
+
+// Every screen toured, the run report has nothing to say but how the chip
+// runs: no display violation, no unexpected access, no note on its clocks.
+TEST_F(DisplayTiming, TheRunReportOfEveryScreenIsPinned)
+{
+    std::ostringstream report;
+    sim::app::print_run_report(board(), report);
+    EXPECT_EQ(report.str(),
+              "display: no violations\n"
+              "chip: CCLK 12 MHz (the crystal; PLL0 not connected), PCLK 3 MHz (CCLK / 4), MAM off with MAMTIM 7\n"
+              "chip: a VPB access takes 4 CCLK in the bridge (assumed, no published figure: docs/timing.md) and "
+              "2 PCLK on the APB\n");
 }
 
 } // namespace
