@@ -6,13 +6,14 @@ PORT ?= /dev/ttyUSB0
 BAUD ?= 38400
 XTAL_KHZ ?= 12000
 RUN_ARGS ?=
+PREFIX ?= /usr/local
 
 FIRMWARE_DIR := build/firmware
 HOST_DIR := build/host
 FUZZ_DIR := build/fuzz
 ASAN_DIR := build/host-asan
 
-.PHONY: all deps firmware sim simulator run test test-asan soak bench fuzz flash clean
+.PHONY: all deps firmware sim simulator run install test test-asan soak bench fuzz flash clean
 
 all: firmware sim
 
@@ -36,6 +37,10 @@ simulator: deps
 # headless, 10 s of virtual time unless RUN_ARGS says otherwise.
 run: firmware simulator
 	$(HOST_DIR)/sim/lpc2148-sim $(RUN_ARGS) $(FIRMWARE_DIR)/program.elf
+
+# The program into $(PREFIX)/bin: make install PREFIX=$$HOME/.local
+install: simulator
+	cmake --install $(HOST_DIR) --prefix $(PREFIX)
 
 test: firmware sim
 	ctest --preset host -j $(JOBS)
@@ -64,7 +69,7 @@ bench: firmware sim
 # working corpus in build/fuzz/corpus from the seeds in fuzz/corpus; a
 # finding is written to build/fuzz/findings and fails the target.
 FUZZ_SECONDS ?= 240
-FUZZERS := elf_loader elf_memory intel_hex gdb_packets button_script
+FUZZERS := elf_loader elf_memory intel_hex gdb_packets script
 fuzz:
 	@tools/install-deps clang-16 libclang-rt-16-dev
 	cmake --preset fuzz >/dev/null

@@ -99,6 +99,7 @@ void lcd_init(void)
     lcd_envia_byte(LCD_ENTRY_INC);
     lcd_envia_byte(LCD_DISPLAY_ON);
     lcd_envia_byte(LCD_CLEAR);
+    delay_msx(2);                   /* the clear takes about 1.5 ms */
 }
 
 void lcd_putc(u8 c)

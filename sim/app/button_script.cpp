@@ -4,16 +4,20 @@
 #include "user_text.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace sim {
 
 namespace {
 
-std::vector<ButtonEvent> events_for(std::uint64_t at_ns, std::string_view button_word,
-                                    std::string_view verb)
+void sort_by_time(std::vector<ButtonEvent>& events)
+{
+    std::ranges::stable_sort(events, {}, &ButtonEvent::at_ns);
+}
+
+} // namespace
+
+std::vector<ButtonEvent> button_events(std::uint64_t at_ns, std::string_view button_word,
+                                       std::string_view verb)
 {
     auto button = parse_button(button_word);
     if (!button)
@@ -32,65 +36,12 @@ std::vector<ButtonEvent> events_for(std::uint64_t at_ns, std::string_view button
     throw std::invalid_argument("unknown action " + quoted(verb) + " (press, release or tap)");
 }
 
-void sort_by_time(std::vector<ButtonEvent>& events)
-{
-    std::ranges::stable_sort(events, {}, &ButtonEvent::at_ns);
-}
-
-std::vector<std::string_view> words(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    std::size_t pos = 0;
-    while (true) {
-        pos = line.find_first_not_of(" \t\r", pos);
-        if (pos == std::string_view::npos)
-            return out;
-        std::size_t end = std::min(line.find_first_of(" \t\r", pos), line.size());
-        out.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-}
-
-} // namespace
-
-std::vector<ButtonEvent> parse_button_script(std::istream& in, std::string_view source)
-{
-    std::vector<ButtonEvent> events;
-    std::string line;
-    for (unsigned number = 1; std::getline(in, line); ++number) {
-        std::string_view text = line;
-        text = text.substr(0, text.find('#'));
-        auto w = words(text);
-        if (w.empty())
-            continue;
-        try {
-            if (w.size() != 3)
-                throw std::invalid_argument("expected '<time> <button> <press|release|tap>', got " +
-                                            quoted(text.substr(text.find_first_not_of(" \t"))));
-            auto more = events_for(parse_duration_ns(w[0]), w[1], w[2]);
-            events.insert(events.end(), more.begin(), more.end());
-        } catch (const std::invalid_argument& e) {
-            throw ScriptError(std::string(source) + ":" + std::to_string(number) + ": " + e.what());
-        }
-    }
-    sort_by_time(events);
-    return events;
-}
-
-std::vector<ButtonEvent> load_button_script(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ScriptError(path + ": cannot read: " + std::strerror(errno));
-    return parse_button_script(file, path);
-}
-
 std::vector<ButtonEvent> parse_inline_events(std::string_view verb, std::string_view value)
 {
     auto colon = value.find(':');
     if (colon == std::string_view::npos)
         throw std::invalid_argument("expected '<time>:<button>', got " + quoted(value));
-    return events_for(parse_duration_ns(value.substr(0, colon)), value.substr(colon + 1), verb);
+    return button_events(parse_duration_ns(value.substr(0, colon)), value.substr(colon + 1), verb);
 }
 
 std::vector<ButtonEvent> merge_by_time(std::vector<ButtonEvent> first,

@@ -1,13 +1,12 @@
-// Button events for a headless run, from a script file (one event a line:
-// "<time> <button> <press|release|tap>", '#' starts a comment) or from
-// options ("--press 2s:inc"). A tap is a press and, 200 ms later, a release:
-// long enough for the firmware's debounce, short of any hold behaviour.
+// Button events for a run, from a script's lines ("1.5s inc tap", see
+// script.h) or from options ("--press 2s:inc"). A tap is a press and, 200 ms
+// later, a release: long enough for the firmware's debounce, short of any
+// hold behaviour.
 #pragma once
 
 #include "button_id.h"
 
 #include <cstdint>
-#include <istream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,16 +25,10 @@ struct ButtonEvent {
 
 constexpr std::uint64_t kTapLengthNs = 200'000'000;
 
-// What went wrong and where: "script.txt:3: unknown button 'foo'".
-class ScriptError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Events sorted by time; events at the same time keep the script's order.
-// `source` names the input in messages.
-std::vector<ButtonEvent> parse_button_script(std::istream& in, std::string_view source);
-std::vector<ButtonEvent> load_button_script(const std::string& path);
+// The events of "<button> <press|release|tap>" at a time: one, or two for
+// a tap. Throws std::invalid_argument naming the word that is wrong.
+std::vector<ButtonEvent> button_events(std::uint64_t at_ns, std::string_view button_word,
+                                       std::string_view verb);
 
 // One option value "<time>:<button>" for the verb "press", "release" or
 // "tap"; throws std::invalid_argument without a location.

@@ -2,6 +2,7 @@
 
 #include "duration.h"
 #include "interactive.h"
+#include "lpc2148_map.h"
 #include "scaled_decimal.h"
 #include "user_text.h"
 
@@ -17,13 +18,13 @@ namespace sim {
 
 namespace {
 
-std::uint32_t parse_clock_hz(std::string_view text)
+std::uint32_t parse_frequency(std::string_view text)
 {
     static constexpr std::array<UnitScale, 4> units{{
         {"", 1}, {"Hz", 1}, {"kHz", 1'000}, {"MHz", 1'000'000}}};
-    std::uint64_t hz = parse_scaled_decimal(text, units, "clock");
-    if (hz == 0 || hz > kMaxClockHz)
-        throw std::invalid_argument("bad clock " + sim::quoted(text) + ": expected 1 Hz to 100 MHz");
+    std::uint64_t hz = parse_scaled_decimal(text, units, "frequency");
+    if (hz == 0 || hz > kMaxXtalHz)
+        throw std::invalid_argument("bad frequency " + sim::quoted(text) + ": expected 1 Hz to 100 MHz");
     return std::uint32_t(hz);
 }
 
@@ -38,6 +39,68 @@ std::uint32_t parse_ram_fill(std::string_view text)
     std::uint32_t value = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
     return digits.size() == 2 ? value * 0x01010101u : value;
+}
+
+std::uint64_t parse_size(std::string_view text)
+{
+    static constexpr std::array<UnitScale, 4> units{{
+        {"B", 1}, {"kB", 1'000}, {"MB", 1'000'000}, {"GB", 1'000'000'000}}};
+    std::uint64_t bytes = parse_scaled_decimal(text, units, "size");
+    if (bytes == 0)
+        throw std::invalid_argument("bad size " + sim::quoted(text) + ": must be above 0");
+    return bytes;
+}
+
+std::uint32_t parse_address(std::string_view text)
+{
+    std::string_view digits = text.substr(std::min<std::size_t>(2, text.size()));
+    std::uint32_t value = 0;
+    auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (!(text.starts_with("0x") || text.starts_with("0X")) || digits.empty() || digits.size() > 8 ||
+        err != std::errc{} || end != digits.data() + digits.size())
+        throw std::invalid_argument("bad address " + sim::quoted(text) + ": expected 0x and 1 to 8 hex digits");
+    return value;
+}
+
+// A register ("IO0SET"), a peripheral block ("RTC"), an address
+// ("0xE0028004") or addresses ("0xE0024000-0xE0027FFF").
+TraceRange parse_trace_range(std::string_view text)
+{
+    if (!text.starts_with("0x") && !text.starts_with("0X")) {
+        for (std::span<const lpc2148::Register> table : {std::span<const lpc2148::Register>(lpc2148::kGpioRegisters),
+                                                        std::span<const lpc2148::Register>(lpc2148::kRtcRegisters)})
+            for (const lpc2148::Register& r : table)
+                if (sim::equals_ignoring_case(r.name, text))
+                    return {r.address, r.address + 3};
+        for (const lpc2148::Block& b : lpc2148::kBlocks)
+            if (sim::equals_ignoring_case(b.name, text))
+                return {b.base, b.base + (b.size - 1)};
+        throw std::invalid_argument("bad filter " + sim::quoted(text) +
+                                    ": expected a register (IO0SET), a peripheral (GPIO, RTC, VIC, ...) "
+                                    "or addresses (0xE0028004, 0xE0024000-0xE0027FFF)");
+    }
+    auto dash = text.find('-');
+    TraceRange range;
+    range.first = parse_address(text.substr(0, dash));
+    range.last = dash == std::string_view::npos ? range.first : parse_address(text.substr(dash + 1));
+    if (range.last < range.first)
+        throw std::invalid_argument("bad range " + sim::quoted(text) + ": the first address comes after the last");
+    return range;
+}
+
+// "heartbeat,E,RS": one name or more, split at commas.
+void add_names(std::vector<std::string>& names, std::string_view list)
+{
+    for (std::size_t start = 0;;) {
+        std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string_view name = list.substr(start, comma - start);
+        if (name.empty())
+            throw std::invalid_argument("empty signal name in " + sim::quoted(list));
+        names.emplace_back(name);
+        if (comma == list.size())
+            return;
+        start = comma + 1;
+    }
 }
 
 void add_events(CliOptions& o, std::string_view verb, std::string_view value)
@@ -58,8 +121,12 @@ Button events are <time>:<button>, buttons inc, dec, select.
 
 const char* const kExitStatuses = R"(Exit status:
   0         done
-  1         the simulated CPU could not go on
-  2         bad options or input files (one line on stderr says which))";
+  1         the simulator could not go on (one line on stderr says why)
+  2         bad options or input files (one line on stderr says which)
+  3         the firmware faulted (the run report's core lines say how)
+  4         an expectation of the script failed, or the run ended before it
+  5         an output file could not be written whole
+  128+N     the run was ended by signal N (SIGINT 130, SIGTERM 143))";
 
 // The usage line first; the program path is named there and in the
 // description, so there is no list of positional arguments.
@@ -91,8 +158,9 @@ private:
     enum class Times { Once, Repeatable };
 
     void flag(const std::string& name, bool CliOptions::*field, const std::string& help);
+    // `counted_as` names the option for "given twice", when it has aliases.
     void value(const std::string& name, const std::string& shape, const std::string& help, Read read,
-               Times times = Times::Once);
+               Times times = Times::Once, const std::string& counted_as = "");
     void count(const std::string& name, Times times);
 
     CLI::App app_;
@@ -127,18 +195,22 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
     value("--tap", "T:BUTTON", "press at T, release 200ms later (repeatable)",
           [](O o, V v) { add_events(o, "tap", v); }, Times::Repeatable);
     value("--script", "FILE",
-          "button events, one a line: <time> <button>\n<press|release|tap>; '#' starts a comment",
+          "button events and expectations, one a line:\n<time> <button> <press|release|tap> or\n<time> expect ...; '#' starts a comment",
           [](O o, V v) { o.script_path = std::string(v); });
+    flag("--until-expectations", &CliOptions::until_expectations,
+         "end the run once the script's expectations have all\npassed");
     flag("--hold-select", &CliOptions::hold_select,
          "select held down from power-up (opens the clock\nsetting dialog)");
     value("--rtc", "HH:MM:SS|now",
           "time of day the RTC holds at power-up and runs on\nfrom (default now: the host's local time)",
           [](O o, V v) { o.rtc_start = v == "now" ? std::nullopt : std::optional(parse_time_of_day(v)); });
-    value("--clock-hz", "FREQ",
-          "CCLK: a whole number of Hz, or with Hz, kHz or MHz\n"
-          "(e.g. 12MHz, 14.7456MHz); 1 Hz to 100 MHz, default\n"
-          "12MHz; the firmware's busy waits scale with it",
-          [](O o, V v) { o.clock_hz = parse_clock_hz(v); });
+    value("--xtal", "FREQ",
+          "the crystal: a whole number of Hz, or with Hz, kHz\n"
+          "or MHz (e.g. 12MHz, 14.7456MHz); 1 Hz to 100 MHz,\n"
+          "default 12MHz; CCLK until the firmware connects\nthe PLL",
+          [](O o, V v) { o.xtal_hz = parse_frequency(v); });
+    value("--clock-hz", "FREQ", "the same as --xtal", [](O o, V v) { o.xtal_hz = parse_frequency(v); },
+          Times::Once, "--xtal");
     value("--ram-fill", "0xNN|0xNNNNNNNN",
           "what RAM holds at power-up: a byte repeated, or a word",
           [](O o, V v) { o.ram_fill = parse_ram_fill(v); });
@@ -148,8 +220,16 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
           [](O o, V v) { o.png_scale = parse_unsigned(v, 1, 16, "scale"); });
     value("--vcd", "FILE", "the buttons, the heartbeat and the display's pins as\na VCD waveform",
           [](O o, V v) { o.vcd_path = std::string(v); });
+    value("--vcd-only", "NAMES", "only these signals of the waveform, e.g.\nheartbeat,E,RS (repeatable)",
+          [](O o, V v) { add_names(o.vcd_only, v); }, Times::Repeatable);
     value("--trace", "FILE", "every peripheral access, one a line",
           [](O o, V v) { o.trace_path = std::string(v); });
+    value("--trace-only", "WHAT",
+          "only the accesses to a register (IO0SET), a peripheral\n(RTC) or addresses (0xE0028004-0xE002801F);\nrepeatable",
+          [](O o, V v) { o.trace_only.push_back(parse_trace_range(v)); }, Times::Repeatable);
+    value("--output-limit", "SIZE",
+          "the most --trace and --vcd each write, in B, kB, MB\nor GB (default 1GB)",
+          [](O o, V v) { o.output_limit = parse_size(v); });
     value("--gdb", "PORT",
           "serve GDB on 127.0.0.1:PORT, the board halted until\nthe debugger resumes it",
           [](O o, V v) { o.gdb_port = std::uint16_t(parse_unsigned(v, 1, 65535, "port")); });
@@ -175,10 +255,10 @@ void CommandLine::flag(const std::string& name, bool CliOptions::*field, const s
 }
 
 void CommandLine::value(const std::string& name, const std::string& shape, const std::string& help,
-                        Read read, Times times)
+                        Read read, Times times, const std::string& counted_as)
 {
-    auto take = [this, name, read, times](const std::string& text) {
-        count(name, times);
+    auto take = [this, name, read, times, counted_as](const std::string& text) {
+        count(counted_as.empty() ? name : counted_as, times);
         try {
             read(options_, text);
         } catch (const std::invalid_argument& e) {

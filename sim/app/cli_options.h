@@ -24,10 +24,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-constexpr std::uint32_t kDefaultClockHz = 12'000'000;   // the crystal; the firmware leaves the PLL off
-constexpr std::uint32_t kMaxClockHz = 100'000'000;
+constexpr std::uint32_t kDefaultXtalHz = 12'000'000;   // the board's crystal
+constexpr std::uint32_t kMaxXtalHz = 100'000'000;
 constexpr std::uint64_t kDefaultHeadlessRunNs = 10'000'000'000;
 constexpr unsigned kDefaultPngScale = 3;
+constexpr std::uint64_t kDefaultOutputLimit = 1'000'000'000;   // bytes each of --trace and --vcd may write
+
+// The peripheral addresses first to last, both included, that --trace-only keeps.
+struct TraceRange {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    bool operator==(const TraceRange&) const = default;
+};
 
 struct CliOptions {
     std::string elf_path;
@@ -37,14 +45,18 @@ struct CliOptions {
     bool fast = false;
     std::optional<std::uint64_t> run_for_ns;
     std::optional<std::string> script_path;
+    bool until_expectations = false;        // end the run once the script's expectations all passed
     std::vector<ButtonEvent> button_events; // from --press/--release/--tap, by time
     bool hold_select = false;
     std::optional<std::string> png_path;
     unsigned png_scale = kDefaultPngScale;
     std::optional<std::string> vcd_path;
     std::optional<std::string> trace_path;
+    std::vector<TraceRange> trace_only;   // empty: every peripheral access
+    std::vector<std::string> vcd_only;      // names of the waveform's signals; empty: all
+    std::uint64_t output_limit = kDefaultOutputLimit;
     std::optional<TimeOfDay> rtc_start;     // nullopt: the host's local time at start
-    std::uint32_t clock_hz = kDefaultClockHz;
+    std::uint32_t xtal_hz = kDefaultXtalHz;  // CCLK until the firmware connects the PLL
     std::optional<std::uint32_t> ram_fill;  // word pattern; a byte is repeated in all four lanes
     std::optional<std::uint16_t> gdb_port;
 };

@@ -11,8 +11,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-constexpr int kExitDone = 0;
-constexpr int kExitBoardStopped = 1;   // the simulated CPU could not go on
-constexpr int kExitBadInput = 2;
-
 } // namespace sim::app

@@ -3,14 +3,12 @@
 #include "board_gdb.h"
 #include "display_frames.h"
 #include "heartbeat_lamp.h"
-#include "input_error.h"
 #include "run_report.h"
 #include "terminal.h"
 #include "wall_pacer.h"
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -29,8 +27,6 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 constexpr auto kFastSlice = std::chrono::milliseconds(30);   // of wall time between redraws
 constexpr std::uint64_t kFastStepNs = 5'000'000;             // virtual time run at a go
 constexpr int kCtrlC = 3;                     // raw mode: ^C arrives as a key
-
-volatile std::sig_atomic_t stop_signal = 0;
 
 enum class Press { Tap, Toggle };
 
@@ -71,25 +67,11 @@ bool handle_key(Board& board, int key)
     return true;
 }
 
-class SignalsEndTheView {
-public:
-    SignalsEndTheView()
-    {
-        for (int s : {SIGTERM, SIGHUP})
-            std::signal(s, [](int) { stop_signal = 1; });
-    }
-    ~SignalsEndTheView()
-    {
-        for (int s : {SIGTERM, SIGHUP})
-            std::signal(s, SIG_DFL);
-    }
-};
-
-std::string title(const CliOptions& options, const TimeBase& time)
+std::string title(const CliOptions& options)
 {
-    char clock[32];
-    std::snprintf(clock, sizeof clock, " at %g MHz", time.hz() / 1e6);
-    return std::filesystem::path(options.elf_path).filename().string() + clock;
+    char crystal[40];
+    std::snprintf(crystal, sizeof crystal, ", %g MHz crystal", options.xtal_hz / 1e6);
+    return std::filesystem::path(options.elf_path).filename().string() + crystal;
 }
 
 // Moves the board on, `run` answering how the run ended if it did.
@@ -100,7 +82,7 @@ using Run = std::function<std::optional<RunResult>(Cycles until)>;
 std::optional<RunResult> advance(TimeBase& time, const Run& run, WallPacer& pacer, bool fast, Cycles end)
 {
     if (!fast) {
-        Cycles target = std::min(end, pacer.target(Clock::now(), time.now()));
+        Cycles target = std::min(end, pacer.target(Clock::now()));
         return target > time.now() ? run(target) : std::nullopt;
     }
     const Cycles step = time.from_ns(kFastStepNs);
@@ -133,7 +115,7 @@ int run_interactive(Session& session)
     Board& board = session.board();
     TimeBase& time = board.time();
     const CliOptions& options = session.options();
-    const Cycles end = options.run_for_ns ? time.at_ns(*options.run_for_ns) : kNever;
+    const Cycles end = session.end();
 
     // What the debugger's session says waits until the view is gone.
     std::vector<std::string> said;
@@ -149,16 +131,15 @@ int run_interactive(Session& session)
 
     DisplayFrames frames(board, {});
     HeartbeatLamp lamp(board.pin(wire(HeartbeatProbe{})), time);
-    WallPacer pacer(time.hz(), kMaxLag);
+    WallPacer pacer(time, kMaxLag);
     Panel panel;
-    panel.title = title(options, time);
+    panel.title = title(options);
     std::optional<RunResult> stopped;
     {
-        SignalsEndTheView signals;
         Terminal terminal;
-        pacer.start(Clock::now(), time.now());
+        pacer.start(Clock::now());
         bool running = true;
-        while (running && !stop_signal && time.now() < end && !stopped && !(gdb && gdb->killed())) {
+        while (running && !session.ending() && time.now() < end && !stopped && !(gdb && gdb->killed())) {
             const bool held = gdb && gdb->holds_board();
             panel.display = frames.last();
             panel.lamp_lit = lamp.look();
@@ -169,6 +150,7 @@ int run_interactive(Session& session)
             panel.rtc = board.rtc().time();
             panel.pace = held ? "halted" : pace(options.fast, pacer);
             panel.violations = violations_summary(board);
+            panel.clocks = clocks_summary(board);
             panel.debugger = gdb ? debugger_line(*gdb) : "";
             terminal.draw(panel);
 
@@ -182,23 +164,19 @@ int run_interactive(Session& session)
             if (gdb && gdb->holds_board())
                 // Resumed, the board goes on from here at its pace, with no
                 // rush to make up for the time it stood.
-                pacer.start(Clock::now(), time.now());
+                pacer.start(Clock::now());
             else
                 stopped = advance(time, run, pacer, options.fast, end);
             // The probe's record would grow for ever; the lamp keeps what the view needs.
             board.heartbeat().clear();
         }
     }
-    const int status = stopped ? kExitBoardStopped : kExitDone;
-    if (gdb)
-        gdb->end_of_run(status);
-    session.finish();
     for (const std::string& line : said)
         std::cerr << line << '\n';
     std::cerr << "lpc2148-sim: stopped after " << time.to_seconds(time.now()) << " s of virtual time\n";
-    print_run_report(board, std::cerr);
-    if (stopped)
-        std::cerr << "lpc2148-sim: the board stopped: " << describe(*stopped) << '\n';
+    const int status = session.conclude(stopped.value_or(session.left_loop()), std::cerr);
+    if (gdb)
+        gdb->end_of_run(status);
     return status;
 }
 

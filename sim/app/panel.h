@@ -21,6 +21,7 @@ struct Panel {
     double seconds = 0;                               // virtual time
     Rtc::Time rtc;
     std::string pace;                                 // "real time", "fast", ...
+    std::string clocks;                               // CCLK, PCLK and the MAM as the firmware set them
     std::string violations;                           // the display module's violations, short
     std::string debugger;                             // with --gdb: its port and the board's state
 };

@@ -3,87 +3,173 @@
 #include "charrom_a00.h"
 #include "dot_picture.h"
 #include "input_error.h"
+#include "lpc2148_map.h"
 #include "png_writer.h"
+#include "user_text.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 
 namespace sim::app {
 
 namespace {
 
-// Creates (or empties) the file, which proves it can be written.
-std::unique_ptr<std::ofstream> create(const std::string& option, const std::filesystem::path& path,
-                                      const std::vector<std::filesystem::path>& inputs)
+struct Output {
+    std::string option;
+    std::filesystem::path path;
+};
+
+// Refuses an output that is one of the inputs or an output named before it,
+// by path or by being the same file under another name.
+void check_distinct(const Output& output, const std::vector<std::filesystem::path>& inputs,
+                    const std::vector<Output>& earlier)
 {
-    for (const auto& input : inputs) {
-        std::error_code ignored;
-        if (std::filesystem::equivalent(path, input, ignored))
-            throw InputError(option + ": " + path.string() + " is an input of this run, not overwriting it");
-    }
-    if (std::filesystem::is_directory(path))
-        throw InputError(option + ": " + path.string() + " is a directory");
-    auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    if (!*file)
-        throw InputError(option + ": cannot write " + path.string() + ": " + std::strerror(errno));
-    return file;
+    std::error_code ignored;
+    for (const auto& input : inputs)
+        if (std::filesystem::equivalent(output.path, input, ignored))
+            throw InputError(output.option + ": " + output.path.string() +
+                             " is an input of this run, not overwriting it");
+    for (const Output& other : earlier)
+        if (output.path == other.path || std::filesystem::equivalent(output.path, other.path, ignored))
+            throw InputError(output.option + ": " + output.path.string() + " is also " + other.option +
+                             "'s file: each output needs its own");
+    if (std::filesystem::is_directory(output.path))
+        throw InputError(output.option + ": " + output.path.string() + " is a directory");
+}
+
+// A CGRAM character the firmware never defined (its eight rows still
+// blank, as the module's RAM starts here): the digit of its code in
+// reverse, as the terminal view marks it, so that the picture shows the
+// code is there instead of a space.
+Glyph undefined_cgram_stand_in(std::uint8_t code)
+{
+    Glyph digit = a00_glyph(std::uint8_t('0' + (code & 7)));
+    for (auto& row : digit)
+        row = ~row & 0x1F;
+    return digit;
 }
 
 DotGrid dot_grid(const Hd44780& lcd)
 {
     GlyphsShown picture = glyphs_shown(lcd);
+    for (int row = 0; row < 2 && lcd.display_on(); ++row) {
+        const std::string codes = lcd.visible_row(row);
+        for (int col = 0; col < 16; ++col) {
+            const auto code = std::uint8_t(codes[col]);
+            if (code < 0x10 && module_glyph(lcd, code) == Glyph{})
+                picture[row][col] = undefined_cgram_stand_in(code);
+        }
+    }
     DotGrid grid{2, 16, {}};
     for (const auto& row : picture)
         grid.cells.insert(grid.cells.end(), row.begin(), row.end());
     return grid;
 }
 
+// The waveform's signals, for a message: "INC, DEC, ...".
+std::string signal_names()
+{
+    std::string names;
+    for (const Wire& w : kWiring)
+        names += (names.empty() ? "" : ", ") + std::string(w.name);
+    return names;
+}
+
+// "@613474 W32 0xE0028004 IO0SET = 0x80000000": the access with the name
+// of the register it reached (or its peripheral and offset).
+std::string trace_line(const BusAccess& a)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "@%llu %c%u 0x%08X %s %s 0x%08X", static_cast<unsigned long long>(a.cycle),
+                  a.write ? 'W' : 'R', a.width, a.address, lpc2148::register_name(a.address).c_str(),
+                  a.write ? "=" : "->", a.value);
+    return a.expected() ? line : line + (" UNEXPECTED: " + describe_fault(a));
+}
+
+bool touches(const BusAccess& a, const std::vector<TraceRange>& ranges)
+{
+    const std::uint64_t last = std::uint64_t(a.address) + a.width / 8 - 1;
+    return std::ranges::any_of(ranges, [&](const TraceRange& r) { return a.address <= r.last && last >= r.first; });
+}
+
 } // namespace
 
 Recorders::Recorders(const CliOptions& options, const std::vector<std::filesystem::path>& inputs)
-    : png_scale_(options.png_scale)
+    : png_scale_(options.png_scale), vcd_only_(options.vcd_only), trace_only_(options.trace_only)
 {
-    if (options.png_path) {
-        png_path_ = *options.png_path;
-        create("--png", *png_path_, inputs);
+    std::vector<Output> outputs;
+    auto take = [&](const std::string& option, const std::optional<std::string>& path) -> const Output* {
+        if (!path)
+            return nullptr;
+        Output output{option, *path};
+        check_distinct(output, inputs, outputs);
+        outputs.push_back(output);
+        return &outputs.back();
+    };
+    if (const Output* png = take("--png", options.png_path)) {
+        png_path_ = png->path;
+        OutputFile created(png->option, png->path, 0);
     }
-    if (options.vcd_path) {
-        vcd_path_ = *options.vcd_path;
-        create("--vcd", *vcd_path_, inputs);
-    }
-    if (options.trace_path) {
-        trace_path_ = *options.trace_path;
-        trace_ = create("--trace", *trace_path_, inputs);
-    }
+    if (const Output* vcd = take("--vcd", options.vcd_path))
+        vcd_file_ = std::make_unique<OutputFile>(vcd->option, vcd->path, options.output_limit);
+    if (const Output* trace = take("--trace", options.trace_path))
+        trace_ = std::make_unique<OutputFile>(trace->option, trace->path, options.output_limit);
 }
 
 void Recorders::attach(Board& board)
 {
-    if (vcd_path_) {
-        vcd_ = std::make_unique<VcdWriter>(*vcd_path_, board.time());
+    if (vcd_file_) {
+        for (const std::string& name : vcd_only_)
+            if (std::ranges::none_of(kWiring, [&](const Wire& w) { return sim::equals_ignoring_case(w.name, name); }))
+                throw InputError("--vcd-only: no signal " + sim::quoted(name) + " (" + signal_names() + ")");
+        auto wanted = [&](std::string_view name) {
+            return vcd_only_.empty() ||
+                   std::ranges::any_of(vcd_only_, [&](const std::string& w) { return sim::equals_ignoring_case(name, w); });
+        };
+        vcd_ = std::make_unique<VcdWriter>(vcd_file_->stream(), board.time());
         for (const Wire& w : kWiring)
-            vcd_->watch_pin(board.pin(w), std::string(w.name));
+            if (wanted(w.name))
+                vcd_->watch_pin(board.pin(w), std::string(w.name));
     }
     if (trace_) {
-        *trace_ << "# peripheral accesses: @cycle (CCLK " << board.time().hz()
-                << " Hz), R or W and width in bits, address, value\n";
-        trace_lines_ = board.trace().on_access([out = trace_.get()](const BusAccess& a) { *out << describe(a) << '\n'; });
+        trace_->stream() << "# peripheral accesses: @cycle (of CCLK, " << board.time().hz()
+                         << " Hz at power-up), R or W and width in bits, address, register, value\n";
+        trace_lines_ = board.trace().on_access([this](const BusAccess& a) {
+            if (trace_only_.empty() || touches(a, trace_only_))
+                trace_->stream() << trace_line(a) << '\n';
+        });
     }
 }
 
-void Recorders::finish(Board& board)
+std::vector<std::string> Recorders::finish(Board& board, bool& failed)
 {
+    std::vector<std::string> notes;
+    failed = false;
+    auto close = [&](std::unique_ptr<OutputFile>& file) {
+        if (!file)
+            return;
+        // Closing writes out what is still buffered, which may reach the limit.
+        std::optional<std::string> error = file->close();
+        if (auto cut = file->cut_note())
+            notes.push_back(*cut);
+        if (error) {
+            notes.push_back(*error);
+            failed = true;
+        }
+    };
     if (vcd_)
         vcd_->finish();
-    if (trace_ && !trace_->flush())
-        throw InputError("--trace: writing " + trace_path_->string() + " failed");
+    close(vcd_file_);
+    close(trace_);
     if (png_path_) {
         try {
             write_png(png_path_->string(), paint_dots(dot_grid(board.display()), png_scale_));
         } catch (const PngError& e) {
-            throw InputError(std::string("--png: ") + e.what());
+            notes.push_back(std::string("--png: ") + e.what());
+            failed = true;
         }
     }
+    return notes;
 }
 
 } // namespace sim::app

@@ -17,6 +17,35 @@ std::string violations_summary(Board& board)
     return text;
 }
 
+namespace {
+
+std::string mhz(double hz)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g MHz", hz / 1e6);
+    return text;
+}
+
+// "CCLK 60 MHz (PLL0 connected, M = 5 and P = 2, from a 12 MHz crystal)".
+std::string cclk_source(const SystemControl& scb)
+{
+    const Pll& pll = scb.pll();
+    std::string text = "CCLK " + mhz(scb.cclk_hz());
+    if (!pll.connected())
+        return text + " (the crystal; PLL0 not connected)";
+    return text + " (PLL0 connected, M = " + std::to_string(pll.multiplier()) + " and P = " +
+           std::to_string(pll.divider()) + ", from a " + mhz(pll.fosc_hz()) + " crystal)";
+}
+
+} // namespace
+
+std::string clocks_summary(Board& board)
+{
+    const SystemControl& scb = board.system_control();
+    return "CCLK " + mhz(scb.cclk_hz()) + "  PCLK " + mhz(scb.pclk_hz()) + "  MAM " +
+           to_string(scb.accelerator().mode());
+}
+
 void print_run_report(Board& board, std::ostream& out)
 {
     std::istringstream report(board.display().report());
@@ -28,6 +57,17 @@ void print_run_report(Board& board, std::ostream& out)
                       board.time().to_seconds(tally.first.cycle) * 1e3,
                       static_cast<unsigned long long>(tally.first.cycle));
         out << "bus: " << describe_fault(tally.first, tally.count) << when << '\n';
+    }
+    const SystemControl& scb = board.system_control();
+    out << "chip: " << cclk_source(scb) << ", PCLK " << mhz(scb.pclk_hz()) << " (CCLK / " << scb.pclk_divider()
+        << "), MAM " << to_string(scb.accelerator().mode()) << " with MAMTIM " << scb.accelerator().fetch_clocks()
+        << '\n';
+    out << "chip: a VPB access takes " << ChipBusTiming::kBridgeClocks << " CCLK in the bridge (assumed, no published "
+        << "figure: docs/timing.md) and " << ChipBusTiming::kApbTransferPclk << " PCLK on the APB\n";
+    for (const SystemControl::Note& note : scb.notes()) {
+        char when[48];
+        std::snprintf(when, sizeof when, "at %.6f ms: ", board.time().to_seconds(note.at) * 1e3);
+        out << "chip: " << when << note.text << '\n';
     }
 }
 

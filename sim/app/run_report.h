@@ -1,5 +1,6 @@
 // What a run found beyond what the display showed: the display module's
-// violations and the unexpected bus accesses.
+// violations, the unexpected bus accesses, and how the firmware left the
+// chip's clocks and memories.
 #pragma once
 
 #include "board.h"
@@ -13,10 +14,17 @@ namespace sim::app {
 // "3 violations, first: write while busy at 63.5 ms".
 std::string violations_summary(Board& board);
 
+// The clocks as the firmware has set them, for a status line:
+// "CCLK 12 MHz  PCLK 3 MHz  MAM off".
+std::string clocks_summary(Board& board);
+
 // The display's full report of violations and the unexpected bus accesses, each
 // line marked with where it comes from. The accesses are counted by kind and
 // register, one line each: "bus: 3 reads of write-only IO0CLR (0xE002800C),
-// first at 12.500000 ms (cycle 150000)".
+// first at 12.500000 ms (cycle 150000)". Then the chip: its clocks and
+// memory accelerator as the run left them, the timing the model assumes
+// for the VPB bridge, and what the firmware set that the chip would not
+// take as meant, each at its moment.
 void print_run_report(Board& board, std::ostream& out);
 
 } // namespace sim::app

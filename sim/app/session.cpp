@@ -1,8 +1,14 @@
 #include "session.h"
 
+#include "duration.h"
+#include "exit_status.h"
 #include "image_file.h"
 #include "input_error.h"
+#include "input_file.h"
+#include "run_report.h"
+#include "stop_signals.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +23,7 @@ constexpr std::uint8_t kRunningRtc = Rtc::kClkEn | Rtc::kClkSrc;
 
 FirmwareImage load_image(const std::string& path)
 {
+    require_regular_file(path);
     try {
         return load_image_file(path);
     } catch (const ImageError& e) {
@@ -24,15 +31,38 @@ FirmwareImage load_image(const std::string& path)
     }
 }
 
-std::vector<ButtonEvent> all_events(const CliOptions& options)
+Script load_script(const CliOptions& options)
 {
-    if (!options.script_path)
-        return options.button_events;
-    try {
-        return merge_by_time(options.button_events, load_button_script(*options.script_path));
-    } catch (const ScriptError& e) {
-        throw InputError(std::string("--script: ") + e.what());
+    Script script;
+    if (options.script_path) {
+        const std::string& path = *options.script_path;
+        try {
+            script = parse_script(read_regular_file(path, kMaxScriptBytes, "--script: "), path);
+        } catch (const ScriptError& e) {
+            throw InputError(std::string("--script: ") + e.what());
+        }
     }
+    script.events = merge_by_time(options.button_events, script.events);
+    if (options.until_expectations && script.expectations.empty())
+        throw InputError("--until-expectations: the script has no expectations");
+    return script;
+}
+
+// The run's end in nanoseconds of virtual time; none for a run that goes
+// on until the user quits it.
+std::optional<std::uint64_t> end_ns(const CliOptions& options, const Script& script)
+{
+    std::optional<std::uint64_t> end = options.run_for_ns;
+    if (!end && options.until_expectations)
+        end = script.expectations.back().at_ns;
+    if (!end && options.headless)
+        end = kDefaultHeadlessRunNs;
+    if (end && !script.expectations.empty() && script.expectations.back().at_ns > *end) {
+        const Expectation& late = script.expectations.back();
+        throw InputError("--script: " + late.where + ": the expectation at " + format_duration(late.at_ns) +
+                         " comes after the run's end at " + format_duration(*end));
+    }
+    return end;
 }
 
 std::vector<std::filesystem::path> inputs(const CliOptions& options)
@@ -58,7 +88,7 @@ BoardConfig board_config(const CliOptions& options)
 {
     TimeOfDay start = options.rtc_start.value_or(host_local_time());
     BoardConfig config;
-    config.xtal_hz = options.clock_hz;
+    config.xtal_hz = options.xtal_hz;
     if (options.ram_fill)
         config.ram_fill = *options.ram_fill;
     config.rtc_time = {std::uint8_t(start.hours), std::uint8_t(start.minutes), std::uint8_t(start.seconds)};
@@ -78,20 +108,74 @@ void schedule(Board& board, const ButtonEvent& event)
 Session::Session(CliOptions options)
     : options_(std::move(options)),
       image_(load_image(options_.elf_path)),
-      events_(all_events(options_)),
+      script_(load_script(options_)),
+      end_ns_(end_ns(options_, script_)),
       recorders_(options_, inputs(options_)),
       gdb_listener_(listen_for_gdb(options_)),
       board_(std::make_unique<Board>(board_config(options_)))
 {
+    end_ = end_ns_ ? board_->time().at_ns(*end_ns_) : kNever;
     // Long runs: the recorders and views listen; nothing needs the history.
     board_->trace().set_recording(false);
     board_->display().set_recording(false);
     board_->load(image_);
     recorders_.attach(*board_);
+    core_ = std::make_unique<CoreWatch>(*board_);
+    if (!script_.expectations.empty())
+        expectations_ = std::make_unique<ExpectationWatch>(*board_, std::move(script_.expectations),
+                                                           options_.until_expectations);
     if (options_.hold_select)
         board_->button(ButtonId::Select).press();
-    for (const ButtonEvent& event : events_)
+    for (const ButtonEvent& event : script_.events)
         schedule(*board_, event);
+    StopSignals::stop_cpu(&board_->cpu());
+}
+
+Session::~Session() { StopSignals::stop_cpu(nullptr); }
+
+bool Session::ending() const
+{
+    return StopSignals::received() != 0 || (expectations_ && expectations_->ended_the_run());
+}
+
+RunResult Session::left_loop() const
+{
+    RunResult left;
+    left.reason = ending() ? StopReason::StopRequested : StopReason::TimeReached;
+    left.pc = board_->cpu().pc();
+    return left;
+}
+
+int Session::conclude(const RunResult& last, std::ostream& err)
+{
+    Board& board = *board_;
+    const std::string now = format_seconds(board.time().to_seconds(board.time().now()));
+    int status = kExitDone;
+    const bool stopped_by_us = last.reason == StopReason::StopRequested && ending();
+    if (last.reason != StopReason::TimeReached && !stopped_by_us) {
+        err << kProgramName << ": the board stopped at " << now << ": " << describe(last) << '\n';
+        status = kExitBoardStopped;
+    }
+    if (int signal = StopSignals::received()) {
+        err << kProgramName << ": stopped by SIG" << sigabbrev_np(signal) << " at " << now << " of virtual time\n";
+        status = worse_status(status, exit_status_for_signal(signal));
+    }
+    bool write_failed = false;
+    for (const std::string& note : recorders_.finish(board, write_failed))
+        err << kProgramName << ": " << note << '\n';
+    if (write_failed)
+        status = worse_status(status, kExitWriteFailed);
+
+    print_run_report(board, err);
+    core_->report(err);
+    if (core_->faulted())
+        status = worse_status(status, kExitFirmwareFaulted);
+    if (expectations_) {
+        expectations_->report(err);
+        if (expectations_->not_met())
+            status = worse_status(status, kExitExpectationNotMet);
+    }
+    return status;
 }
 
 } // namespace sim::app

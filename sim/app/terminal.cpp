@@ -74,8 +74,8 @@ void Terminal::draw(const Panel& panel)
     mvaddnstr(11, x, panel.debugger.c_str(), COLS - x - 1);
 
     char status[160];
-    std::snprintf(status, sizeof status, "t %.3f s   RTC %02u:%02u:%02u   %s", panel.seconds,
-                  panel.rtc.hour, panel.rtc.minute, panel.rtc.second, panel.pace.c_str());
+    std::snprintf(status, sizeof status, "t %.3f s   RTC %02u:%02u:%02u   %s   %s", panel.seconds,
+                  panel.rtc.hour, panel.rtc.minute, panel.rtc.second, panel.clocks.c_str(), panel.pace.c_str());
     mvaddnstr(12, x, status, COLS - x - 1);
     mvaddnstr(13, x, ("display module: " + panel.violations).c_str(), COLS - x - 1);
     attron(A_DIM);

@@ -2,29 +2,29 @@
 
 namespace sim::app {
 
-void WallPacer::start(Clock::time_point wall, Cycles at)
+void WallPacer::start(Clock::time_point wall)
 {
     wall_origin_ = wall;
-    virtual_origin_ = at;
+    virtual_origin_ns_ = time_.to_ns(time_.now());
     fell_behind_ = false;
 }
 
-Cycles WallPacer::cycles_in(Clock::duration d) const
+std::uint64_t WallPacer::ns_in(Clock::duration d)
 {
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
-    return ns <= 0 ? 0 : Cycles((unsigned __int128)ns * hz_ / 1'000'000'000);
+    return ns <= 0 ? 0 : std::uint64_t(ns);
 }
 
-Cycles WallPacer::target(Clock::time_point wall, Cycles reached)
+Cycles WallPacer::target(Clock::time_point wall)
 {
-    Cycles ideal = virtual_origin_ + cycles_in(wall - wall_origin_);
-    Cycles allowed = reached + cycles_in(max_lag_);
+    std::uint64_t ideal = virtual_origin_ns_ + ns_in(wall - wall_origin_);
+    const std::uint64_t allowed = time_.to_ns(time_.now()) + ns_in(max_lag_);
     fell_behind_ = ideal > allowed;
     if (fell_behind_) {
-        virtual_origin_ -= ideal - allowed;
+        virtual_origin_ns_ -= ideal - allowed;
         ideal = allowed;
     }
-    return ideal;
+    return time_.at_ns(ideal);
 }
 
 } // namespace sim::app

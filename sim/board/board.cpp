@@ -30,8 +30,9 @@ Board::Board(const BoardConfig& config)
             display_.connect(*signal, pin(w));
     }
     cpu_.set_loop_skipping(config.skip_counted_loops);
-    if (config.chip_bus_timing)
-        cpu_.set_bus_timing(bus_timing_);
+    // Each bus cycle as the chip's memories and buses answer it: flash
+    // through the memory accelerator, peripherals through the VPB bridge.
+    cpu_.set_bus_timing(bus_timing_);
     system_control_.on_power_down([this](SystemControl::PowerMode) { cpu_.stop_clock(); });
     cpu_.reset();
     // The boot loader, which runs before user code, is not modelled; it

@@ -30,10 +30,6 @@ namespace sim {
 
 struct BoardConfig {
     std::uint32_t xtal_hz = 12'000'000;     // the crystal: CCLK until the firmware connects the PLL
-    // Bus cycles timed as the chip's memories and buses answer them (flash
-    // through the memory accelerator, peripherals through the VPB bridge);
-    // off, each takes one clock.
-    bool chip_bus_timing = false;
     std::uint32_t ram_fill = MemoryMap::kDefaultRamPattern;
     Rtc::Time rtc_time{12, 0, 0};           // what the battery-backed clock holds at power-up
     std::uint8_t rtc_ccr = 0;               // its control register then: stopped

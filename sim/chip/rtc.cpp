@@ -60,8 +60,8 @@ Rtc::Rtc(TimeBase& time) : time_(time), anchor_ticks_(oscillator_ticks(time.now(
 
 std::uint64_t Rtc::oscillator_ticks(Cycles at) const
 {
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(at) * kOscillatorHz;
-    return static_cast<std::uint64_t>(scaled / time_.hz());
+    // The oscillator keeps its own rate whatever CCLK does.
+    return time_.ticks_at(kOscillatorHz, at);
 }
 
 bool Rtc::counting() const
@@ -156,9 +156,7 @@ Cycles Rtc::next_tick() const
     if (!counting())
         return kNever;
     const std::uint64_t boundary = oscillator_ticks(time_.now()) + (kOscillatorHz - now_state().subsec);
-    // The first cycle at which the oscillator has made `boundary` ticks.
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(boundary) * time_.hz();
-    return static_cast<Cycles>((scaled + kOscillatorHz - 1) / kOscillatorHz);
+    return time_.cycle_of_tick(kOscillatorHz, boundary);
 }
 
 std::uint16_t Rtc::subsecond() const { return now_state().subsec; }

@@ -216,6 +216,9 @@ private:
     RunResult result(uc_err err);
     // A run of the core with its clock stopped: time and events go on.
     RunResult pass_time_stopped();
+    // A run's limit is a moment of real time: when CCLK has changed since
+    // the limit was last worked out, it moves to the cycle now at it.
+    void follow_clock_changes();
 
     // Breakpoints and the run's own stop_at: whether one is at `address`,
     // whether any lies in [begin, end).

@@ -38,6 +38,7 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
         return halt_at(address, StopReason::TimeReached);
     if (time_.now() >= time_.next_event())
         time_.run_due();
+    follow_clock_changes();
     const bool resuming = std::exchange(run_.resuming_block, false);
     if (auto reason = end_of_run(address, resuming))
         return halt_at(address, *reason);
@@ -176,6 +177,9 @@ RunResult Cpu::run(RunState request)
 {
     run_ = std::move(request);
     time_.run_due();
+    if (run_.limit != kNever)
+        run_.limit_ns = time_.to_ns(run_.limit);
+    run_.clock_changes = time_.clock_changes();
     if (clock_stopped_)
         return pass_time_stopped();
     run_.start_pc = pc();
@@ -238,6 +242,15 @@ RunResult Cpu::result(uc_err err)
     if (result.reason == StopReason::StopRequested)
         stop_requested_ = false;
     return result;
+}
+
+void Cpu::follow_clock_changes()
+{
+    if (time_.clock_changes() == run_.clock_changes)
+        return;
+    run_.clock_changes = time_.clock_changes();
+    if (run_.limit != kNever)
+        run_.limit = time_.at_ns(run_.limit_ns);
 }
 
 RunResult Cpu::pass_time_stopped()

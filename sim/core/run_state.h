@@ -48,6 +48,10 @@ struct RunState {
     // Where and when the run began.
     std::uint32_t start_pc = 0;
     Cycles start_time = 0;
+    // The limit in real time, for a change of CCLK to move it to its new
+    // cycle; and the changes the limit has taken in so far.
+    std::uint64_t limit_ns = 0;
+    std::size_t clock_changes = 0;
     // The next block the block hook sees is the one the run resumes at.
     bool resuming_block = false;
 

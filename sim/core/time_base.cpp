@@ -85,6 +85,14 @@ Cycles TimeBase::cycle_of_tick(std::uint64_t hz, std::uint64_t ticks) const
     return 0;
 }
 
+std::uint64_t TimeBase::ns_between(Cycles from, Cycles to) const
+{
+    const Stretch& s = stretch_at(to);
+    if (from >= s.start)
+        return std::uint64_t(u128(to - from) * 1'000'000'000u / s.hz);
+    return to_ns(to) - to_ns(from);
+}
+
 double TimeBase::to_seconds(Cycles at) const
 {
     const Stretch& s = stretch_at(at);

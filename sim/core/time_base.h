@@ -42,7 +42,9 @@ public:
     // at the present clock beyond the last change.
     std::uint64_t to_ns(Cycles at) const { return ticks_at(1'000'000'000, at); }
     double to_seconds(Cycles at) const;
-    std::uint64_t ns_between(Cycles from, Cycles to) const { return to_ns(to) - to_ns(from); }
+    // The real time from one cycle to a later one, rounded down: within
+    // one stretch of the clock exactly (to - from) cycles' worth.
+    std::uint64_t ns_between(Cycles from, Cycles to) const;
     double seconds_between(Cycles from, Cycles to) const { return to_seconds(to) - to_seconds(from); }
     // The first cycle at or after real time `ns` since power-up.
     Cycles at_ns(std::uint64_t ns) const { return cycle_of_tick(1'000'000'000, ns); }

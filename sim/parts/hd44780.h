@@ -159,9 +159,18 @@ private:
     // What a person sees, to decide whether on_change fires.
     std::string appearance() const;
 
+    // A stretch of real time from a cycle on; CCLK may change while it
+    // lasts, the module's own clock does not.
+    struct Span {
+        Cycles from = 0;
+        std::uint64_t ns = 0;
+    };
+    std::uint64_t left_ns(const Span& s) const;   // 0 once over
+    std::uint64_t ns_since(Cycles at) const { return time_.ns_between(at, time_.now()); }
+
     TimeBase& time_;
     double fosc_hz_ = kDefaultFoscHz;
-    Cycles reset_done_;                 // end of the power-on reset
+    Span reset_;                        // the power-on reset
 
     std::array<bool, kSignals> level_{};
     std::array<Cycles, kSignals> changed_at_;   // kNever: never moved since power-on
@@ -177,7 +186,7 @@ private:
     bool power_on_init_ = true;         // no instruction but function sets taken since power-on
     int init_function_sets_ = 0;
 
-    Cycles busy_until_ = 0;
+    Span busy_;                         // the instruction executing
     Transfer executing_;
 
     bool two_lines_ = false;

@@ -2,6 +2,7 @@
 // nibble phase of the 4-bit interface and the busy time.
 #include "hd44780.h"
 
+#include <cmath>
 #include <string>
 
 namespace sim {
@@ -37,7 +38,7 @@ std::string hex2(unsigned v)
 } // namespace
 
 Hd44780::Hd44780(TimeBase& time)
-    : time_(time), reset_done_(time.now() + time.from_ns(kPowerOnResetNs))
+    : time_(time), reset_{time.now(), kPowerOnResetNs}
 {
     changed_at_.fill(kNever);
     ddram_.fill(0x20);
@@ -49,9 +50,15 @@ void Hd44780::connect(Signal s, const Pin& pin)
     wires_[index(s)] = pin.on_change([this, s](bool level) { set_signal(s, level); });
 }
 
+std::uint64_t Hd44780::left_ns(const Span& s) const
+{
+    const std::uint64_t gone = ns_since(s.from);
+    return gone < s.ns ? s.ns - gone : 0;
+}
+
 bool Hd44780::busy() const
 {
-    return time_.now() < reset_done_ || time_.now() < busy_until_;
+    return left_ns(reset_) > 0 || left_ns(busy_) > 0;
 }
 
 void Hd44780::set_signal(Signal l, bool level)
@@ -79,11 +86,11 @@ void Hd44780::check_hold(Signal changed)
     // Data only has to hold after a write; the module drives DB on a read.
     if (is_data(changed) && !last_fall_was_write_)
         return;
-    Cycles held = time_.now() - e_fell_at_;
-    if (held < time_.from_ns(kHoldNs))
+    const std::uint64_t held = ns_since(e_fell_at_);
+    if (held < kHoldNs)
         report_bus_violation(ViolationKind::HoldTooShort,
                          std::string(signal_name(changed)) + " changed " +
-                             std::to_string(time_.to_ns(held)) + " ns after E fell, needs " +
+                             std::to_string(held) + " ns after E fell, needs " +
                              std::to_string(kHoldNs) + " ns");
 }
 
@@ -93,19 +100,19 @@ void Hd44780::check_setup(Signal l, Cycles edge, std::uint64_t required_ns, Viol
     Cycles changed = changed_at_[index(l)];
     if (changed == kNever)
         return;
-    Cycles setup = edge - changed;
-    if (setup < time_.from_ns(required_ns))
+    const std::uint64_t setup = time_.ns_between(changed, edge);
+    if (setup < required_ns)
         report_bus_violation(kind, std::string(signal_name(l)) + " changed " +
-                                   std::to_string(time_.to_ns(setup)) + " ns before " + edge_name +
+                                   std::to_string(setup) + " ns before " + edge_name +
                                    ", needs " + std::to_string(required_ns) + " ns");
 }
 
 void Hd44780::enable_rose()
 {
     Cycles now = time_.now();
-    if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnableCycleNs))
+    if (e_rose_at_ != kNever && ns_since(e_rose_at_) < kEnableCycleNs)
         report_bus_violation(ViolationKind::EnableCycleTooShort,
-                         "E rose " + std::to_string(time_.to_ns(now - e_rose_at_)) +
+                         "E rose " + std::to_string(ns_since(e_rose_at_)) +
                              " ns after the previous rise, needs " +
                              std::to_string(kEnableCycleNs) + " ns");
     e_rose_at_ = now;
@@ -119,9 +126,9 @@ void Hd44780::enable_fell()
 {
     Cycles now = time_.now();
     e_fell_at_ = now;
-    if (e_rose_at_ != kNever && now - e_rose_at_ < time_.from_ns(kEnablePulseNs))
+    if (e_rose_at_ != kNever && ns_since(e_rose_at_) < kEnablePulseNs)
         report_bus_violation(ViolationKind::EnablePulseTooShort,
-                         "E high " + std::to_string(time_.to_ns(now - e_rose_at_)) +
+                         "E high " + std::to_string(ns_since(e_rose_at_)) +
                              " ns, needs " + std::to_string(kEnablePulseNs) + " ns");
     bool rs = level_[index(Signal::RS)];
     last_fall_was_write_ = !level_[index(Signal::RW)];
@@ -148,15 +155,14 @@ std::uint8_t Hd44780::data_nibble() const
 
 void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
 {
-    Cycles now = time_.now();
-    if (now < reset_done_) {
+    if (const std::uint64_t reset_left = left_ns(reset_)) {
         report_violation(ViolationKind::WriteDuringPowerOnReset,
-                         "write " + std::to_string(time_.to_ns(reset_done_ - now) / 1000) +
+                         "write " + std::to_string(reset_left / 1000) +
                              " us before the power-on reset ends",
                          rs, nibble);
         return;
     }
-    if (now < busy_until_) {
+    if (const std::uint64_t busy_left = left_ns(busy_)) {
         // Dropped whole: the phase stays where it was, so the firmware's
         // next nibble lands where this one should have.
         std::string what = std::string(executing_.rs ? "data write " : "instruction ") +
@@ -164,7 +170,7 @@ void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
         report_violation(ViolationKind::WriteWhileBusy,
                          (awaiting_low_ ? "low nibble " : (eight_bit_ ? "byte " : "high nibble ")) +
                              hex2(nibble) + " while " + what + " runs for " +
-                             std::to_string(time_.to_ns(busy_until_ - now)) + " ns more",
+                             std::to_string(busy_left) + " ns more",
                          rs, nibble);
         violations_.back().executing = executing_;
         return;
@@ -191,7 +197,7 @@ void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
 
 void Hd44780::start_busy(double seconds_at_270khz)
 {
-    busy_until_ = time_.now() + time_.from_seconds(seconds_at_270khz * kDefaultFoscHz / fosc_hz_);
+    busy_ = {time_.now(), std::uint64_t(std::llround(seconds_at_270khz * kDefaultFoscHz / fosc_hz_ * 1e9))};
 }
 
 void Hd44780::report_bus_violation(ViolationKind kind, std::string detail)

@@ -3,6 +3,7 @@
 #include "scaled_decimal.h"
 
 #include <array>
+#include <cstdio>
 
 namespace sim {
 
@@ -22,6 +23,13 @@ constexpr std::array<UnitScale, 6> kUnits{{
 std::uint64_t parse_duration_ns(std::string_view text)
 {
     return parse_scaled_decimal(text, kUnits, "duration");
+}
+
+std::string format_seconds(double seconds)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6f s", seconds);
+    return text;
 }
 
 std::string format_duration(std::uint64_t ns)

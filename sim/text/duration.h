@@ -11,6 +11,9 @@ namespace sim {
 // Throws std::invalid_argument with a message that quotes the text.
 std::uint64_t parse_duration_ns(std::string_view text);
 
+// Seconds to the microsecond, as reports give a moment: "1.234567 s".
+std::string format_seconds(double seconds);
+
 // Seconds with only the decimals needed, e.g. "1.5s", "0.000250s" as
 // "0.00025s"; parse_duration_ns reads it back to the same value.
 std::string format_duration(std::uint64_t ns);

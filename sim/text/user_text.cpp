@@ -10,6 +10,8 @@ namespace sim {
 
 std::string quoted(std::string_view text)
 {
+    const bool cut = text.size() > kQuotedLength;
+    text = text.substr(0, kQuotedLength);
     std::string out = "'";
     for (unsigned char c : text) {
         if (c >= 0x20 && c < 0x7F) {
@@ -20,13 +22,13 @@ std::string quoted(std::string_view text)
             out += hex;
         }
     }
-    return out + "'";
+    return out + (cut ? "'..." : "'");
 }
 
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word)
+bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
-    auto same = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; };
-    return std::ranges::equal(text, lower_word, same);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
 }
 
 unsigned parse_unsigned(std::string_view text, unsigned min, unsigned max, std::string_view what)

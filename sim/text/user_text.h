@@ -3,13 +3,18 @@
 // numbers are read within their bounds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace sim {
 
-std::string quoted(std::string_view text);      // 'a\x01b'
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word);
+// 'a\x01b'. Of a longer text only the first kQuotedLength bytes are
+// quoted, followed by "...", so that a message stays one short line.
+constexpr std::size_t kQuotedLength = 40;
+std::string quoted(std::string_view text);
+
+bool equals_ignoring_case(std::string_view a, std::string_view b);   // ASCII letters
 
 // A decimal number from min to max; throws std::invalid_argument naming
 // `what`, e.g. "bad port '0': expected 1 to 65535".

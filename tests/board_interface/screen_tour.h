@@ -21,8 +21,9 @@ private:
     void reach(const std::string& what, const std::string& prefix, double max_s = 5.0);
     // Runs until a dialog field shows its value at column 6.
     void reach_shown_value(const std::string& field);
-    // Held long enough for a pass of the main loop to see it, then released.
-    void click(firmware_test::ButtonId button, double hold_ms = 100.0);
+    // Held long enough for a pass of the main loop to see it (a pass takes
+    // some 325 ms and looks at the buttons once, at its end), then released.
+    void click(firmware_test::ButtonId button, double hold_ms = 400.0);
     void reach_main_loop();
     void tour_clock_setting_dialog();
     void tour_clock_line_moves();

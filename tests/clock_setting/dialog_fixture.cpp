@@ -79,14 +79,14 @@ void ClockSettingTest::invite()
 {
     power_up();
     press(ButtonId::Select);
-    wait_for_screen(display_line("Acertar RTC"), display_line(""), 1.0);
+    wait_for_screen(display_line("Acertar RTC"), display_line(""), 2.0);
 }
 
 void ClockSettingTest::enter_dialog()
 {
     invite();
     release(ButtonId::Select);
-    wait_for_screen(field_line("Hora:"), display_line(""), 0.1);
+    wait_for_screen(field_line("Hora:"), display_line(""), 0.3);
 }
 
 void ClockSettingTest::enter_field(Field f)

@@ -60,11 +60,13 @@ protected:
     Cycles hold(ButtonId b, double hold_ms, double after_ms = 30.0);
     Cycles hold_together(ButtonId a, ButtonId b, double hold_ms, double after_ms = 30.0);
     // One press in the hours field, or one step in the others: the firmware
-    // sees the press at once, and a step lasts longer than the press.
-    void step(ButtonId b) { hold(b, 3.0); }
+    // sees the press at once, and a step (the value drawn, then 100 or 120
+    // delay units: 65 or 77 ms in all) lasts longer than the press.
+    void step(ButtonId b) { hold(b, 3.0, kStepMs); }
     void steps(ButtonId b, int n);
-    // A short press of select: the field is written and the next one opens.
-    Cycles confirm() { return hold(ButtonId::Select, 20.0, 30.0); }
+    // A press of select, held past a step's wait: the field is written a
+    // settle delay (150 units, 88 ms) after the release and the next opens.
+    Cycles confirm() { return hold(ButtonId::Select, kStepMs, 150.0); }
 
     // Both lines as the dialog should show them.
     void expect_field(const std::string& prompt, const std::string& digits = "");
@@ -73,8 +75,11 @@ protected:
     std::vector<ValueShown> values_shown_since(Cycles from);
     std::vector<std::string> digits_shown_since(Cycles from);
 
-    // The delay unit of the firmware's busy waits, in CPU cycles.
-    static constexpr Cycles kDelayUnit = 1000;
+    // The delay unit of the firmware's busy waits, in CPU cycles: a pass of
+    // delay_ms's inner loop, 1005 fetches from flash of 7 clocks each.
+    static constexpr Cycles kDelayUnit = 7035;
+    // The longest step of a field, with room to spare.
+    static constexpr double kStepMs = 100.0;
 
 private:
     std::vector<TimeWrite> time_writes_;

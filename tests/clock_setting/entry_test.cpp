@@ -17,7 +17,7 @@ public:
     void run_to_splash_end()
     {
         wait_for_screen(display_line("GCC ARM - Inicio"), display_line("Tolvane K. Qudez"), 1.0);
-        ASSERT_TRUE(run_until([&] { return row(0) == display_line(""); }, 1.0, 0.1));
+        ASSERT_TRUE(run_until([&] { return row(0) == display_line(""); }, 1.5, 0.1));
     }
 
     // Runs until the firmware first reads the buttons: the power-up test.
@@ -29,7 +29,7 @@ public:
                     return true;
             return false;
         };
-        ASSERT_TRUE(run_until(tested, 1.0, 0.1)) << "the buttons are never read";
+        ASSERT_TRUE(run_until(tested, 2.0, 0.1)) << "the buttons are never read";
     }
 
     void run_main_loop_a_second()
@@ -57,7 +57,7 @@ TEST_F(DialogEntry, SelectHeldThroughPowerUpShowsTheInvitationUntilReleased)
 {
     power_up();
     press(ButtonId::Select);
-    wait_for_screen(display_line("Acertar RTC"), display_line(""), 1.0);
+    wait_for_screen(display_line("Acertar RTC"), display_line(""), 2.0);
 
     run_s(1.0);
     expect_screen(display_line("Acertar RTC"), display_line(""));
@@ -66,7 +66,7 @@ TEST_F(DialogEntry, SelectHeldThroughPowerUpShowsTheInvitationUntilReleased)
 
     release(ButtonId::Select);
     Cycles released = now();
-    wait_for_screen(field_line("Hora:"), display_line(""), 0.1);
+    wait_for_screen(field_line("Hora:"), display_line(""), 0.3);
     EXPECT_GE(now() - released, 150 * kDelayUnit) << "the hours field opens without the settle delay";
 }
 
@@ -94,9 +94,9 @@ class SelectBeforeThePowerUpTest : public SelectPressed {};
 TEST_P(SelectBeforeThePowerUpTest, OpensTheDialog)
 {
     press_select_at_the_moment();
-    wait_for_screen(display_line("Acertar RTC"), display_line(""), 1.0);
+    wait_for_screen(display_line("Acertar RTC"), display_line(""), 2.0);
     release(ButtonId::Select);
-    wait_for_screen(field_line("Hora:"), display_line(""), 0.1);
+    wait_for_screen(field_line("Hora:"), display_line(""), 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SelectBeforeThePowerUpTest,
@@ -107,11 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Moments, SelectBeforeThePowerUpTest,
 class SelectAfterThePowerUpTest : public SelectPressed {};
 
 // Once the power-up test has passed, there is no way into the dialog: select
-// opens the reading mode, and the time registers are never written.
+// opens the reading mode, and the time registers are never written. The
+// press lasts a pass of the main loop, which looks at the buttons once.
 TEST_P(SelectAfterThePowerUpTest, OpensTheReadingModeInstead)
 {
     press_select_at_the_moment();
-    run_ms(100);
+    run_ms(400);
     release(ButtonId::Select);
     wait_for_screen(reading_page_line(0), reading_page_line(1), 2.0);
     EXPECT_TRUE(time_writes().empty()) << "the clock was set without the dialog";

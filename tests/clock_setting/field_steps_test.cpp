@@ -44,9 +44,9 @@ TEST_F(ClockSettingSteps, HoursMoveOneStepPerPressHoweverLongHeld)
 {
     enter_dialog();
     Cycles from = now();
-    hold(ButtonId::Inc, 1000.0);
+    hold(ButtonId::Inc, 1000.0, kStepMs);
     expect_field("Hora:", "01");
-    hold(ButtonId::Inc, 3.0);
+    step(ButtonId::Inc);
     hold(ButtonId::Dec, 1000.0);
     EXPECT_EQ(digits_shown_since(from), (Digits{"01", "02", "01"}));
     expect_field("Hora:", "01");
@@ -85,7 +85,7 @@ TEST_P(RepeatingField, StepsRepeatWhileHeld)
 {
     enter_field(GetParam());
     Cycles from = now();
-    hold(ButtonId::Inc, 100.0);
+    hold(ButtonId::Inc, 500.0);
     std::vector<ValueShown> up = values_shown_since(from);
     ASSERT_GE(up.size(), 5u) << "INC does not repeat";
     EXPECT_EQ(digits_shown_since(from), counting(1, int(up.size())));
@@ -95,7 +95,7 @@ TEST_P(RepeatingField, StepsRepeatWhileHeld)
     }
 
     from = now();
-    hold(ButtonId::Dec, 50.0);
+    hold(ButtonId::Dec, 250.0);
     Digits down = digits_shown_since(from);
     ASSERT_GE(down.size(), 3u) << "DEC does not repeat";
     EXPECT_EQ(down, counting(int(up.size()) - 1, int(up.size()) - int(down.size())));
@@ -129,7 +129,7 @@ TEST_P(HeldTogether, IncAndDecKeepTheValue)
         if (field == Field::Seconds)
             confirm();
         press(ButtonId::Select);
-        run_ms(20.0);
+        run_ms(kStepMs);
         from = now();
         release_select_pressing_both();
     }

@@ -95,7 +95,7 @@ TEST_F(ClockSettingWrites, ClockRunsOnBetweenTheWrites)
     confirm_and_expect_write(Field::Minutes, 59);
     EXPECT_EQ(time_writes().back().clock_after.hour, 0) << "writing MIN changed the hours";
 
-    ASSERT_TRUE(run_until([&] { return board().rtc().time().second == 0; }, 5.0, 10.0));
+    ASSERT_TRUE(run_until([&] { return board().rtc().time().second == 0; }, 61.0, 10.0));
     EXPECT_EQ(board().rtc().time(), (sim::Rtc::Time{1, 0, 0})) << "no carry into the written MIN and HOUR";
     expect_field("Seg.:");
 
@@ -119,7 +119,7 @@ TEST_F(ClockSettingWrites, EndsInTheMainLoopWithTheTimeSet)
     run_ms(20.0);
     release(ButtonId::Select);
     const std::string caption = display_line("RTC LPC2148");
-    ASSERT_TRUE(run_until([&] { return row(0) == caption; }, 0.1, 0.2)) << "no caption after the dialog";
+    ASSERT_TRUE(run_until([&] { return row(0) == caption; }, 0.3, 0.2)) << "no caption after the dialog";
     EXPECT_EQ(row(1), display_line(""));
     EXPECT_TRUE(board().heartbeat().edges().empty()) << "the main loop ran during the dialog";
 

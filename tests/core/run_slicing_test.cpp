@@ -24,7 +24,7 @@ class RunSlicing : public ::testing::TestWithParam<Slicing> {};
 
 TEST_P(RunSlicing, GivesTheSameBusTraceAsOneRun)
 {
-    constexpr Cycles kEnd = 3'000'000;   // through lcd_init and the first passes
+    constexpr Cycles kEnd = 20'000'000;   // 1.67 s at 12 MHz: through lcd_init and the first passes
     sim::Board whole, sliced;
     whole.load(firmware());
     sliced.load(firmware());

@@ -88,6 +88,18 @@ TEST_F(VirtualTime, BreakpointStopsBeforeTheInstructionAndResumesPastIt)
     EXPECT_EQ(time.now(), 1u + 1 + 3 + 1);
 }
 
+TEST_F(VirtualTime, ARunEndsAtItsMomentOfRealTimeWhenTheClockChangesOnTheWay)
+{
+    program({kBranchToSelf});   // one 3-cycle block, over and over
+    // 12 MHz for 300 cycles (25 us), then four times as fast.
+    time.schedule(300, [&] { time.set_hz(48'000'000); });
+    RunResult r = cpu.continue_until(1200);   // 100 us at 12 MHz
+    EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
+    EXPECT_GE(time.now(), 300u + 900 * 4);
+    EXPECT_LT(time.now(), 300u + 900 * 4 + 3);
+    EXPECT_EQ(time.to_ns(300 + 900 * 4), 100'000u);
+}
+
 TEST_F(VirtualTime, AStoppedClockRunsNoInstructionButLetsTimeAndEventsGoOn)
 {
     program({0xE2800001, 0xEAFFFFFD});   // add r0, r0, #1; b .-4

@@ -55,6 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Execution{"DataWrite", true, 'A', 37'000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BusyTimeAcrossAClockChange, KeepsItsRealLength)
+{
+    // The firmware connects its PLL while the module clears: the module's
+    // own oscillator does not care.
+    LcdBench b;
+    b.power_up_and_initialise();
+    b.byte(false, 0x01);
+    const std::uint64_t taken_ns = b.time.to_ns(b.lcd.transfers().back().at);
+    b.wait_us(500);
+    b.time.set_hz(250'000'000);
+    b.advance_to(b.time.at_ns(taken_ns + 1'520'000) - 1);
+    EXPECT_TRUE(b.lcd.busy());
+    b.wait_ns(4);
+    EXPECT_FALSE(b.lcd.busy());
+}
+
 TEST(InitialisationBusy, FirstTwoFunctionSetsAfterPowerOnTakeTheDatasheetsWaits)
 {
     LcdBench b;

@@ -4,10 +4,11 @@ namespace display_driver_test {
 namespace {
 
 // What lies between two writes besides a wait: calls of and returns from
-// the driver's helpers, a shift or a test of a bit. Far below the shortest
-// wait (delay_lcd, some 900 cycles), so a missing or an extra wait always
+// the driver's helpers, a shift or a test of a bit, some twenty
+// instructions fetched from flash at 7 clocks each. Far below the shortest
+// wait (delay_lcd, some 6200 cycles), so a missing or an extra wait always
 // shows; the exact length of each wait is measured by the busy-wait tests.
-constexpr Cycles kInstructionSlack = 64;
+constexpr Cycles kInstructionSlack = 256;
 
 const char* wait_name(Wait w)
 {

@@ -42,12 +42,13 @@ std::vector<Step> init_steps()
         std::vector<Step> byte = byte_steps(command);
         steps.insert(steps.end(), byte.begin(), byte.end());
     }
+    steps.back().then = Wait::Msx2;   // the clear runs out before lcd_init returns
     return steps;
 }
 
 // Port 1's direction is widened by read-modify-write, then every write is a
-// single pin through IO1SET or IO1CLR; the clear at the end is not waited
-// for.
+// single pin through IO1SET or IO1CLR; the clear at the end is waited for,
+// as lcd_putc waits for its own.
 TEST_F(Init, WritesTheInitialisationSequenceWithItsWaits)
 {
     ASSERT_GE(initialised.accesses.size(), 2u);
@@ -73,7 +74,7 @@ TEST_F(Init, LeavesTheBusAtRestWithD4High)
     EXPECT_FALSE(level(Signal::DB7));
 }
 
-TEST_F(Init, LeavesTheModuleSetUpBlankAndStillClearing)
+TEST_F(Init, LeavesTheModuleSetUpBlankAndReady)
 {
     const sim::Hd44780& lcd = board().display();
     const auto& taken = lcd.transfers();
@@ -96,7 +97,7 @@ TEST_F(Init, LeavesTheModuleSetUpBlankAndStillClearing)
     EXPECT_FALSE(lcd.shift_on_write());
     EXPECT_EQ(lcd.address_counter(), 0x00);
     expect_screen(std::string(16, ' '), std::string(16, ' '));
-    EXPECT_TRUE(lcd.busy()) << "lcd_init returns while the module still executes its clear";
+    EXPECT_FALSE(lcd.busy()) << "lcd_init returns once the module has executed its clear";
 }
 
 // The initialisation by instruction finds the module in 4-bit mode too, as

@@ -36,7 +36,7 @@ TEST(CliOptions, ThePathAloneGivesTheDefaults)
     EXPECT_FALSE(o.help || o.headless || o.fast || o.hold_select);
     EXPECT_EQ(o.run_for_ns, std::nullopt);
     EXPECT_EQ(o.rtc_start, std::nullopt);      // the host's time, resolved by the program
-    EXPECT_EQ(o.clock_hz, 12'000'000u);
+    EXPECT_EQ(o.xtal_hz, 12'000'000u);
     EXPECT_EQ(o.ram_fill, std::nullopt);
     EXPECT_EQ(o.png_scale, sim::kDefaultPngScale);
     EXPECT_TRUE(o.button_events.empty());
@@ -47,7 +47,7 @@ TEST(CliOptions, EveryOptionLandsInItsField)
     CliOptions o = parse({"--headless", "--for", "2.5s", "--fast", "--hold-select",
                           "--script=events.txt", "--png", "out.png", "--png-scale=5",
                           "--vcd", "pins.vcd", "--trace", "bus.txt", "--rtc", "23:59:58",
-                          "--clock-hz", "14.7456MHz", "--ram-fill", "0xDEADBEEF", "--gdb",
+                          "--xtal", "14.7456MHz", "--ram-fill", "0xDEADBEEF", "--gdb",
                           "3333", "fw.elf"});
     EXPECT_TRUE(o.headless && o.fast && o.hold_select);
     EXPECT_EQ(o.elf_path, "fw.elf");
@@ -58,26 +58,39 @@ TEST(CliOptions, EveryOptionLandsInItsField)
     EXPECT_EQ(o.vcd_path, "pins.vcd");
     EXPECT_EQ(o.trace_path, "bus.txt");
     EXPECT_EQ(o.rtc_start, (sim::TimeOfDay{23, 59, 58}));
-    EXPECT_EQ(o.clock_hz, 14'745'600u);
+    EXPECT_EQ(o.xtal_hz, 14'745'600u);
     EXPECT_EQ(o.ram_fill, 0xDEADBEEFu);
     EXPECT_EQ(o.gdb_port, 3333);
 }
 
+TEST(CliOptions, FiltersLimitsAndExpectationsLandInTheirFields)
+{
+    CliOptions o = parse({"--until-expectations", "--trace-only", "IO0SET", "--trace-only", "rtc", "--trace-only",
+                          "0xE0028010-0xE002801F", "--trace-only=0x0", "--vcd-only", "heartbeat,E", "--vcd-only=RS",
+                          "--output-limit", "2.5MB", "fw.elf"});
+    EXPECT_TRUE(o.until_expectations);
+    EXPECT_EQ(o.trace_only, (std::vector<sim::TraceRange>{
+                                {0xE0028004, 0xE0028007}, {0xE0024000, 0xE0027FFF}, {0xE0028010, 0xE002801F}, {0, 0}}));
+    EXPECT_EQ(o.vcd_only, (std::vector<std::string>{"heartbeat", "E", "RS"}));
+    EXPECT_EQ(o.output_limit, 2'500'000u);
+    EXPECT_EQ(parse({"fw.elf"}).output_limit, sim::kDefaultOutputLimit);
+}
+
 TEST(CliOptions, ValueFormsAreReadAsDocumented)
 {
-    struct Case { std::vector<std::string_view> args; std::uint32_t clock_hz; std::uint32_t fill; };
+    struct Case { std::vector<std::string_view> args; std::uint32_t xtal_hz; std::uint32_t fill; };
     const Case cases[] = {
-        {{"--clock-hz", "12000000", "--ram-fill", "0xA5"}, 12'000'000, 0xA5A5A5A5},
-        {{"--clock-hz", "60MHz", "--ram-fill", "0x00"}, 60'000'000, 0},
-        {{"--clock-hz", "32768Hz", "--ram-fill", "0X0000CAFE"}, 32'768, 0x0000CAFE},
-        {{"--clock-hz", "100MHz", "--ram-fill", "0x5a"}, 100'000'000, 0x5A5A5A5A},
+        {{"--xtal", "12000000", "--ram-fill", "0xA5"}, 12'000'000, 0xA5A5A5A5},
+        {{"--xtal", "60MHz", "--ram-fill", "0x00"}, 60'000'000, 0},
+        {{"--xtal", "32768Hz", "--ram-fill", "0X0000CAFE"}, 32'768, 0x0000CAFE},
+        {{"--xtal", "100MHz", "--ram-fill", "0x5a"}, 100'000'000, 0x5A5A5A5A},
         {{"--clock-hz", "1.5kHz", "--ram-fill", "0xffffffff"}, 1'500, 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
         auto args = c.args;
         args.push_back("fw.elf");
         CliOptions o = parse(args);
-        EXPECT_EQ(o.clock_hz, c.clock_hz) << c.args[1];
+        EXPECT_EQ(o.xtal_hz, c.xtal_hz) << c.args[1];
         EXPECT_EQ(o.ram_fill, c.fill) << c.args[3];
     }
     EXPECT_EQ(parse({"--rtc", "now", "fw.elf"}).rtc_start, std::nullopt);
@@ -105,7 +118,8 @@ TEST(CliOptions, HelpAndVersionNeedNoProgramAndPathsMayLookLikeOptionsAfterTheSe
     EXPECT_TRUE(parse({"--version"}).version);
     EXPECT_FALSE(parse({"--version"}).help);
     EXPECT_EQ(parse({"--", "--odd-name.elf"}).elf_path, "--odd-name.elf");
-    EXPECT_NE(sim::help_text().find("--clock-hz"), std::string::npos);
+    EXPECT_NE(sim::help_text().find("--xtal"), std::string::npos);
+    EXPECT_NE(sim::help_text().find("--clock-hz"), std::string::npos) << "the old name stays an alias";
 }
 
 TEST(CliOptions, MistakesGiveOneClearMessage)
@@ -130,11 +144,13 @@ TEST(CliOptions, MistakesGiveOneClearMessage)
         {{"--rtc", "1:02:03", "fw.elf"}, "--rtc: bad time '1:02:03': expected HH:MM:SS or now"},
         {{"--rtc", "12-00-00", "fw.elf"}, "--rtc: bad time '12-00-00'"},
         {{"--rtc", "1a:00:00", "fw.elf"}, "--rtc: bad hours '1a'"},
-        {{"--clock-hz", "0", "fw.elf"}, "--clock-hz: bad clock '0': expected 1 Hz to 100 MHz"},
-        {{"--clock-hz", "100000001", "fw.elf"}, "--clock-hz: bad clock '100000001'"},
-        {{"--clock-hz", "12GHz", "fw.elf"}, "--clock-hz: bad clock '12GHz': unknown unit 'GHz'"},
-        {{"--clock-hz", "1.5Hz", "fw.elf"}, "--clock-hz: bad clock '1.5Hz': finer than"},
-        {{"--clock-hz", "99999999999999999999", "fw.elf"}, "--clock-hz: bad clock '9999"},
+        {{"--xtal", "0", "fw.elf"}, "--xtal: bad frequency '0': expected 1 Hz to 100 MHz"},
+        {{"--xtal", "100000001", "fw.elf"}, "--xtal: bad frequency '100000001'"},
+        {{"--xtal", "12GHz", "fw.elf"}, "--xtal: bad frequency '12GHz': unknown unit 'GHz'"},
+        {{"--xtal", "1.5Hz", "fw.elf"}, "--xtal: bad frequency '1.5Hz': finer than"},
+        {{"--xtal", "99999999999999999999", "fw.elf"}, "--xtal: bad frequency '9999"},
+        {{"--clock-hz", "0", "fw.elf"}, "--clock-hz: bad frequency '0'"},
+        {{"--xtal", "12MHz", "--clock-hz", "6MHz", "fw.elf"}, "--xtal given twice"},
         {{"--ram-fill", "0xABC", "fw.elf"}, "--ram-fill: bad RAM fill '0xABC': expected 0x and 2"},
         {{"--ram-fill", "AB", "fw.elf"}, "--ram-fill: bad RAM fill 'AB'"},
         {{"--ram-fill", "0xG0", "fw.elf"}, "--ram-fill: bad RAM fill '0xG0'"},
@@ -144,6 +160,12 @@ TEST(CliOptions, MistakesGiveOneClearMessage)
         {{"--gdb", "-1", "fw.elf"}, "--gdb: bad port '-1'"},
         {{"--png-scale", "0", "fw.elf"}, "--png-scale: bad scale '0': expected 1 to 16"},
         {{"--png-scale", "", "fw.elf"}, "--png-scale: bad scale ''"},
+        {{"--output-limit", "5TB", "fw.elf"}, "--output-limit: bad size '5TB': unknown unit 'TB'"},
+        {{"--output-limit", "100", "fw.elf"}, "--output-limit: bad size '100': missing unit (B, kB, MB, GB)"},
+        {{"--vcd-only", "E,,RS", "fw.elf"}, "--vcd-only: empty signal name in 'E,,RS'"},
+        {{"--trace-only", "0x123456789", "fw.elf"}, "--trace-only: bad address '0x123456789'"},
+        {{"--trace-only", "0xE0028000-", "fw.elf"}, "--trace-only: bad address ''"},
+        {{"--until-expectations=yes", "fw.elf"}, "--until-expectations takes no value"},
     };
     for (const auto& c : cases) {
         std::string got = error_of(c.args);

@@ -22,7 +22,10 @@ TEST(RunReport, CountsUnexpectedAccessesByKindAndRegister)
     EXPECT_EQ(out.str(),
               "display: no violations\n"
               "bus: 3 reads of write-only IO0CLR (0xE002800C), first at 1.000000 ms (cycle 12000)\n"
-              "bus: 1 write to VIC+0x010 (0xFFFFF010), not modelled, at 2.000000 ms (cycle 24000)\n");
+              "bus: 1 write to VIC+0x010 (0xFFFFF010), not modelled, at 2.000000 ms (cycle 24000)\n"
+              "chip: CCLK 12 MHz (the crystal; PLL0 not connected), PCLK 3 MHz (CCLK / 4), MAM off with MAMTIM 7\n"
+              "chip: a VPB access takes 4 CCLK in the bridge (assumed, no published figure: docs/timing.md) and "
+              "2 PCLK on the APB\n");
 }
 
 } // namespace

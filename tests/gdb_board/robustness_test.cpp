@@ -21,7 +21,8 @@ struct Exchange {
 
 TEST(GdbOnTheBoard, AnswersAMisbehavingDebuggerAndRunsOnWhenItGoes)
 {
-    firmware_test::ListeningProgram driver({GDB_BOARD_DRIVER, FIRMWARE_ELF, "500"});
+    // The board runs on for 2 s: its main loop starts 1.5 s after power-up.
+    firmware_test::ListeningProgram driver({GDB_BOARD_DRIVER, FIRMWARE_ELF, "2000"});
     ASSERT_NE(driver.port(), 0) << driver.wait().err;
     {
         LoopbackClient gdb(driver.port());

@@ -48,7 +48,7 @@ TEST_P(HeldBannerTest, StandsAloneWhileHeldThenTheLoopGoesOnWhereItWas)
 {
     run_three_passes();
     press(GetParam().button);
-    wait_for_screen(GetParam().banner, kBlankLine, 0.1);
+    wait_for_screen(GetParam().banner, kBlankLine, kRestOfPassS);
     Cycles shown = now();
     run_s(1.0);
     expect_screen(GetParam().banner, kBlankLine);
@@ -72,7 +72,7 @@ TEST_F(BannerTest, MinutesPassingUnderABannerMoveTheClockOneColumn)
 {
     run_three_passes();
     press(ButtonId::Inc);
-    wait_for_screen(kBanners[0].banner, kBlankLine, 0.1);
+    wait_for_screen(kBanners[0].banner, kBlankLine, kRestOfPassS);
     set_clock(12, 3, 0);
     run_ms(300);
     release(ButtonId::Inc);
@@ -87,7 +87,7 @@ TEST_F(BannerTest, IncWinsOverDecWhichFollowsAfterOnePass)
     run_three_passes();
     press(ButtonId::Inc);
     press(ButtonId::Dec);
-    wait_for_screen(kBanners[0].banner, kBlankLine, 0.1);
+    wait_for_screen(kBanners[0].banner, kBlankLine, kRestOfPassS);
     run_ms(300);
     expect_screen(kBanners[0].banner, kBlankLine);
 
@@ -95,7 +95,7 @@ TEST_F(BannerTest, IncWinsOverDecWhichFollowsAfterOnePass)
     next_pass();
     EXPECT_EQ(visible(row(0)), visible("vane K. Qudez\0  "s));
     Cycles pass_drawn = now();
-    wait_for_screen(kBanners[1].banner, kBlankLine, 0.1);
+    wait_for_screen(kBanners[1].banner, kBlankLine, kRestOfPassS);
     EXPECT_EQ(board().heartbeat().rising_edges(pass_drawn, now()).size(), 0u);
     EXPECT_FALSE(board().heartbeat().level());
 }
@@ -107,15 +107,15 @@ TEST_F(BannerTest, IncWinsOverSelectWhichActsInTheNextPass)
     run_three_passes();
     press(ButtonId::Inc);
     press(ButtonId::Select);
-    wait_for_screen(kBanners[0].banner, kBlankLine, 0.1);
+    wait_for_screen(kBanners[0].banner, kBlankLine, kRestOfPassS);
     run_ms(300);
     expect_screen(kBanners[0].banner, kBlankLine);
 
     release(ButtonId::Inc);
     next_pass();
-    wait_for_screen(kBlankLine, kBlankLine, 0.1);
+    wait_for_screen(kBlankLine, kBlankLine, kRestOfPassS);
     release(ButtonId::Select);
-    EXPECT_TRUE(run_until([&] { return row(0) != kBlankLine; }, 0.1)) << "the reading mode's first page";
+    EXPECT_TRUE(run_until([&] { return row(0) != kBlankLine; }, kRestOfPassS)) << "the reading mode's first page";
 }
 
 } // namespace

@@ -44,6 +44,15 @@ inline std::string clock_line(int column, int h, int m, int s)
 
 class MainLoopTest : public firmware_test::FirmwareTest {
 protected:
+    // A pass raises the heartbeat, waits twice 200 delay_ms units (117 ms
+    // each at the chip's speed) and only then looks at the buttons: a press
+    // made at the rise must last past this to be seen.
+    static constexpr double kButtonsLookedAtMs = 240.0;
+    // What follows the rise before a banner, a cleared display or a page
+    // stands: the waits above and the drawing, a display clear (23 ms of
+    // delay_msx(2)) and some 2 ms for each byte.
+    static constexpr double kRestOfPassS = 0.4;
+
     // Runs to the next rising edge of the heartbeat and stops there: the pass
     // has drawn its clock line and marquee and begins its first delay.
     // Returns the cycle of the edge.

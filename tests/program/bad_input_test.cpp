@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 namespace program_test {
 namespace {
 
@@ -25,6 +29,14 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
     auto bad_hex = write_file(dir / "bad.hex", ":0400000001020304F3\n:00000001FF\n").string();
     auto empty_bin = write_file(dir / "empty.bin", "").string();
     auto bad_script = write_file(dir / "bad.txt", "1s select tap\n\n# a comment\n2s select jump\n").string();
+    auto fifo = (dir / "fifo").string();
+    mkfifo(fifo.c_str(), 0600);
+    auto huge_line = write_file(dir / "long.txt", "1s " + std::string(100'000, 'x') + " tap\n").string();
+    auto late = write_file(dir / "late.txt", "1s select tap\n12s expect rtc 12:00:00\n").string();
+    auto taps_only = write_file(dir / "taps_only.txt", "1s select tap\n").string();
+    auto trace = (dir / "bus.txt").string();
+    auto link = (dir / "link.txt").string();
+    std::filesystem::create_symlink(trace, link);
     return {
         {"no program", {"--headless"}, "no program given"},
         {"missing program", {dir.string() + "/none.elf"}, "none.elf: cannot be opened: No such file"},
@@ -38,7 +50,7 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
         {"unknown option", {"--speed", "2", elf}, "unknown option '--speed'"},
         {"duration without unit", {"--for", "10", elf}, "--for: bad duration '10'"},
         {"time of day out of range", {"--rtc", "24:00:00", elf}, "--rtc: bad hours '24'"},
-        {"clock too fast", {"--clock-hz", "200MHz", elf}, "--clock-hz: bad clock"},
+        {"crystal too fast", {"--xtal", "200MHz", elf}, "--xtal: bad frequency"},
         {"bad button event", {"--tap", "1s:start", elf}, "unknown button 'start'"},
         {"missing script", {"--script", dir.string() + "/none.txt", elf}, "none.txt: cannot read"},
         {"malformed script line", {"--script", bad_script, elf}, "bad.txt:4: unknown action 'jump'"},
@@ -46,6 +58,22 @@ std::vector<BadInput> bad_inputs(const std::filesystem::path& dir)
         {"waveform onto a folder", {"--vcd", dir.string(), elf}, "--vcd: " + dir.string() + " is a directory"},
         {"trace over the program", {"--trace", elf, elf}, "is an input of this run"},
         {"trace over the script", {"--script", script, "--trace", script, elf}, "is an input of this run"},
+        {"a FIFO as the program", {fifo}, "fifo: is a FIFO (named pipe), not a regular file"},
+        {"a FIFO as the script", {"--script", fifo, elf}, "--script: " + fifo + ": is a FIFO (named pipe)"},
+        {"a folder as the script", {"--script", dir.string(), elf}, "is a directory, not a regular file"},
+        {"a device without end as the script", {"--script", "/dev/zero", elf}, "is a character device"},
+        {"a script line of 100 kB", {"--script", huge_line, elf}, "long.txt:1: longer than 256 bytes"},
+        {"an expectation after the run's end", {"--script", late, elf},
+         "late.txt:2: the expectation at 12s comes after the run's end at 10s"},
+        {"waiting for expectations there are none of", {"--until-expectations", "--script", taps_only, elf},
+         "--until-expectations: the script has no expectations"},
+        {"trace and waveform in one file", {"--trace", trace, "--vcd", trace, elf}, "--trace: " + trace + " is also --vcd's file"},
+        {"the same file by another name", {"--trace", trace, "--vcd", link, elf}, "--trace: " + trace + " is also --vcd's file"},
+        {"a signal the waveform does not have", {"--vcd", (dir / "x.vcd").string(), "--vcd-only", "heartbeat,CLK", elf},
+         "--vcd-only: no signal 'CLK'"},
+        {"a trace filter that names nothing", {"--trace-only", "IO9SET", elf}, "--trace-only: bad filter 'IO9SET'"},
+        {"a trace filter the wrong way round", {"--trace-only", "0xE0028010-0xE0028000", elf}, "the first address comes after"},
+        {"an output limit of nothing", {"--output-limit", "0B", elf}, "--output-limit: bad size '0B': must be above 0"},
     };
 }
 
@@ -55,6 +83,7 @@ void expect_refused(const ProgramRun& run, const std::string& message)
     EXPECT_EQ(run.out, "");
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_LT(run.err.size(), 300u) << "a short one";
     EXPECT_TRUE(run.err.starts_with("lpc2148-sim: ")) << run.err;
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
 }

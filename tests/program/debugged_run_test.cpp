@@ -46,10 +46,12 @@ TEST(DebuggedHeadless, TheRunEndsAtForWithOrWithoutTheDebugger)
         // Halted from power-up until the continue.
         {"a continue runs to the end of --for", {"--for", "2s"}, {"monitor time", "continue"},
          {"0s (0 cycles)", "[Inferior 1 (Remote target) exited normally]"}, "12:00:01", 2.0},
-        {"after a detach the board runs on to it", {"--for", "1.5s"}, {"detach"},
-         {"[Inferior 1 (Remote target) detached]"}, "12:00:01", 1.5},
-        {"below 100 Hz too", {"--clock-hz", "50", "--for", "1s"}, {"continue"},
-         {"[Inferior 1 (Remote target) exited normally]"}, nullptr, 1.0},
+        {"after a detach the board runs on to it", {"--for", "2s"}, {"detach"},
+         {"[Inferior 1 (Remote target) detached]"}, "12:00:01", 2.0},
+        // 1000 cycles: through the start-up code, which passes through the
+        // modes of the fault handlers to set their stacks.
+        {"below 100 Hz too", {"--xtal", "50", "--for", "20s"}, {"continue"},
+         {"[Inferior 1 (Remote target) exited normally]"}, nullptr, 20.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,33 +29,38 @@ std::string dump(const std::vector<Frame>& frames)
 
 TEST(HeadlessRun, SplashThenTheClockLineTickingOnVirtualTime)
 {
-    ProgramRun run = run_sim({"--rtc", "12:34:56", "--for", "1.2s", firmware_elf()});
+    ProgramRun run = run_sim({"--rtc", "12:34:56", "--for", "2.6s", firmware_elf()});
     ASSERT_EQ(run.status, 0) << run.err;
     auto frames = frames_of(run.out);
-    ASSERT_FALSE(frames.empty()) << run.out;
+    ASSERT_GE(frames.size(), 2u) << run.out;
 
-    EXPECT_EQ(frames.front().line1, kSplash1) << dump(frames);
-    EXPECT_EQ(frames.front().line2, kSplash2);
+    // lcd_init leaves the display on and blank; the splash follows.
+    EXPECT_EQ(frames[0].line1, std::string(16, ' ')) << dump(frames);
+    EXPECT_EQ(frames[1].line1, kSplash1) << dump(frames);
+    EXPECT_EQ(frames[1].line2, kSplash2);
     for (std::size_t i = 1; i < frames.size(); ++i)
         EXPECT_LT(frames[i - 1].seconds, frames[i].seconds) << "frames in the order they appeared";
 
-    const Frame* clock = first_frame(frames, [](const Frame& f) { return shows_time(f, "12:34:56"); });
+    // The splash stands 1300 delay units (0.76 s), then the main loop draws
+    // the clock line; by then the RTC, set at power-up, counts 12:34:57.
+    const Frame* clock = first_frame(frames, [](const Frame& f) { return shows_time(f, "12:34:57"); });
     ASSERT_NE(clock, nullptr) << dump(frames);
-    EXPECT_GT(clock->seconds, frames.front().seconds);
-    EXPECT_LT(clock->seconds, 0.5) << "the clock line follows the splash";
+    EXPECT_GT(clock->seconds, frames[1].seconds);
+    EXPECT_LT(clock->seconds, 1.6) << "the clock line follows the splash";
 
-    // The RTC was set at power-up, at 0 s: its first second ends at 1 s of
-    // virtual time, and the next pass of the firmware (under 50 ms) shows it.
-    const Frame* tick = first_frame(frames, [](const Frame& f) { return shows_time(f, "12:34:57"); });
+    // The RTC's second ends at 2 s of virtual time, and the next pass of the
+    // firmware (one every 325 ms) shows it.
+    const Frame* tick = first_frame(frames, [](const Frame& f) { return shows_time(f, "12:34:58"); });
     ASSERT_NE(tick, nullptr) << dump(frames);
-    EXPECT_GE(tick->seconds, 1.0);
-    EXPECT_LT(tick->seconds, 1.05);
+    EXPECT_GE(tick->seconds, 2.0);
+    EXPECT_LT(tick->seconds, 2.35);
 }
 
 TEST(HeadlessRun, ScriptedSelectOpensTheReadingModeOnItsFirstPage)
 {
-    auto script = write_file(scratch_dir() / "read.txt", "# open the reading mode\n1s select tap\n");
-    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "2s", "--script", script.string(), firmware_elf()});
+    // Held over a pass of the main loop, which looks at select once a pass.
+    auto script = write_file(scratch_dir() / "read.txt", "# open the reading mode\n2s select press\n2.5s select release\n");
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "3s", "--script", script.string(), firmware_elf()});
     ASSERT_EQ(run.status, 0) << run.err;
     auto frames = frames_of(run.out);
     ASSERT_FALSE(frames.empty());
@@ -64,34 +69,33 @@ TEST(HeadlessRun, ScriptedSelectOpensTheReadingModeOnItsFirstPage)
     const Frame& page = frames.back();
     EXPECT_EQ(page.line1, text.substr(0, 15) + " ") << dump(frames);
     EXPECT_EQ(page.line2, text.substr(15, 15) + " ");
-    EXPECT_GT(page.seconds, 1.0) << "not before select was pressed";
+    EXPECT_GT(page.seconds, 2.0) << "not before select was pressed";
 }
 
 TEST(HeadlessRun, HoldingSelectAtPowerUpReachesTheClockDialog)
 {
-    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1.5s", "--hold-select", "--release",
-                              "1s:select", firmware_elf()});
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "2.5s", "--hold-select", "--release",
+                              "2s:select", firmware_elf()});
     ASSERT_EQ(run.status, 0) << run.err;
     auto frames = frames_of(run.out);
     const Frame* asking = first_frame(frames, [](const Frame& f) { return f.line1.starts_with("Acertar RTC"); });
     const Frame* hours = first_frame(frames, [](const Frame& f) { return f.line1.starts_with("Hora:"); });
     ASSERT_NE(asking, nullptr) << dump(frames);
     ASSERT_NE(hours, nullptr) << dump(frames);
-    EXPECT_LT(asking->seconds, 1.0) << "shown while select is held";
-    EXPECT_GT(hours->seconds, 1.0) << "the dialog starts once select is released";
+    EXPECT_LT(asking->seconds, 2.0) << "shown while select is held";
+    EXPECT_GT(hours->seconds, 2.0) << "the dialog starts once select is released";
 }
 
-TEST(HeadlessRun, TheBoardClockSetsThePaceOfTheFirmware)
+TEST(HeadlessRun, TheCrystalSetsThePaceOfTheFirmware)
 {
-    auto splash_time = [](const std::string& clock) {
-        ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "400ms", "--clock-hz", clock, firmware_elf()});
+    auto splash_time = [](const std::string& crystal) {
+        ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1.5s", "--xtal", crystal, firmware_elf()});
         EXPECT_EQ(run.status, 0) << run.err;
         auto frames = frames_of(run.out);
-        return frames.empty() ? 0.0 : frames.front().seconds;
+        auto splash = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.line1 == kSplash1; });
+        return splash == frames.end() ? 0.0 : splash->seconds;
     };
-    // Faster clocks are no use for this check: from about 16 MHz on, the
-    // firmware's first display writes come before the module's power-on
-    // reset is over, and the display stays blank.
+    // The firmware leaves the PLL off: CCLK is the crystal.
     double at_12 = splash_time("12MHz"), at_6 = splash_time("6MHz");
     ASSERT_GT(at_12, 0.0);
     EXPECT_NEAR(at_6, 2 * at_12, at_12 * 0.01) << "busy-wait loops take twice as long";
@@ -99,7 +103,8 @@ TEST(HeadlessRun, TheBoardClockSetsThePaceOfTheFirmware)
 
 TEST(HeadlessRun, SameInputsGiveTheSameOutput)
 {
-    std::vector<std::string> args{"--rtc", "23:59:58", "--for", "3s", "--tap", "1.5s:inc", firmware_elf()};
+    std::vector<std::string> args{"--rtc", "23:59:58", "--for", "3s", "--press", "2s:inc", "--release", "2.5s:inc",
+                                  firmware_elf()};
     ProgramRun first = run_sim(args), second = run_sim(args);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
@@ -114,7 +119,7 @@ TEST(HeadlessRun, EndsWithTheDisplayTimingReportOnStderr)
     ASSERT_FALSE(run.err.empty());
     std::istringstream lines(run.err);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(line.starts_with("display: ") || line.starts_with("bus: ")) << line;
+        EXPECT_TRUE(line.starts_with("display: ") || line.starts_with("bus: ") || line.starts_with("chip: ")) << line;
 }
 
 } // namespace

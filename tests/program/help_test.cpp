@@ -5,31 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace program_test {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The README's table rows, each as its trimmed cells.
 std::vector<std::vector<std::string>> readme_rows()
 {
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : lines_of(text.str())) {
+    for (const std::string& line : lines_of(readme_text())) {
         if (!line.starts_with("| "))
             continue;
         std::vector<std::string> cells;
@@ -92,7 +78,7 @@ TEST(Help, ListsTheReadmesOptionsKeysAndExitStatuses)
     auto keys = help_section(run.out, "Keys of the terminal view:");
     auto statuses = help_section(run.out, "Exit status:");
     EXPECT_EQ(keys.size(), 3u) << run.out;
-    EXPECT_EQ(statuses.size(), 3u) << run.out;
+    EXPECT_EQ(statuses.size(), 7u) << run.out;
     for (const auto& [keys_text, meaning] : keys) {
         std::string cell = "`" + std::regex_replace(keys_text, std::regex(", "), "`, `") + "`";
         const auto* row = readme_row(rows, cell);

@@ -20,9 +20,10 @@ Observed run_image(const std::filesystem::path& dir, const std::string& extensio
 {
     const auto image = std::filesystem::path(firmware_elf()).replace_extension(extension);
     const auto trace = dir / ("trace." + extension);
-    // Past the start-up into the reading mode, whose text comes from flash.
-    Observed seen{run_sim({"--headless", "--rtc", "12:34:56", "--for", "1300ms", "--tap", "1s:select",
-                           "--trace", trace.string(), image.string()}),
+    // Past the start-up into the reading mode, whose text comes from flash;
+    // select is held over a pass of the main loop, which starts at 1.5 s.
+    Observed seen{run_sim({"--headless", "--rtc", "12:34:56", "--for", "2.4s", "--press", "1.5s:select",
+                           "--release", "2s:select", "--trace", trace.string(), image.string()}),
                   {}};
     std::ifstream in(trace, std::ios::binary);
     seen.trace.assign(std::istreambuf_iterator<char>(in), {});

@@ -9,16 +9,17 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
 namespace program_test {
 
-namespace {
-
-std::string read_all(const std::filesystem::path& path)
+std::string read_text(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -26,7 +27,16 @@ std::string read_all(const std::filesystem::path& path)
     return text.str();
 }
 
-} // namespace
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string readme_text() { return read_text(std::filesystem::path(PROJECT_DIR) / "README.md"); }
 
 std::filesystem::path scratch_dir()
 {
@@ -44,19 +54,20 @@ std::filesystem::path write_file(const std::filesystem::path& path, const std::s
     return path;
 }
 
-ProgramRun run_sim(const std::vector<std::string>& args)
+SimProcess::SimProcess(const std::vector<std::string>& args)
 {
     auto runs = std::filesystem::path(TEST_DATA_DIR) / "program_scratch" / "runs";
     std::filesystem::create_directories(runs);
     static int serial = 0;
     std::string stem = (runs / ("run" + std::to_string(getpid()) + "_" + std::to_string(++serial))).string();
-    std::string out_path = stem + ".out", err_path = stem + ".err";
+    out_path_ = stem + ".out";
+    err_path_ = stem + ".err";
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     std::vector<std::string> argv_text{SIM_PROGRAM};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -64,22 +75,97 @@ ProgramRun run_sim(const std::vector<std::string>& args)
     for (auto& a : argv_text)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-
-    ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, SIM_PROGRAM, &files, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-    }
+    if (posix_spawn(&pid_, SIM_PROGRAM, &files, nullptr, argv.data(), environ) != 0)
+        pid_ = -1;
     posix_spawn_file_actions_destroy(&files);
-    run.out = read_all(out_path);
-    run.err = read_all(err_path);
-    std::filesystem::remove(out_path);
-    std::filesystem::remove(err_path);
+}
+
+SimProcess::~SimProcess()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool SimProcess::handles(int signal) const
+{
+    const auto status = "/proc/" + std::to_string(pid_) + "/status";
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::ifstream in(status);
+        if (!in.is_open())
+            return false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("State:") && line.find("zombie") != std::string::npos)
+                return false;
+            if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool SimProcess::printing() const
+{
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::error_code ignored;
+        if (std::filesystem::file_size(out_path_, ignored) > 0)
+            return true;
+        if (kill(pid_, 0) != 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool SimProcess::computed(double cpu_seconds) const
+{
+    const auto stat = "/proc/" + std::to_string(pid_) + "/stat";
+    const double tick = 1.0 / double(sysconf(_SC_CLK_TCK));
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::ifstream in(stat);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        // After the command's name in parentheses: fields 3 on; utime and
+        // stime are fields 14 and 15.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double used = 0;
+        for (int n = 3; n <= 15 && fields >> field; ++n) {
+            if (n == 3 && field == "Z")
+                return false;
+            if (n >= 14)
+                used += std::stod(field) * tick;
+        }
+        if (!in.is_open() || text.empty())
+            return false;
+        if (used >= cpu_seconds)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void SimProcess::send(int signal) const { kill(pid_, signal); }
+
+ProgramRun SimProcess::wait()
+{
+    ProgramRun run;
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    pid_ = -1;
+    run.out = read_text(out_path_);
+    run.err = read_text(err_path_);
+    std::filesystem::remove(out_path_);
+    std::filesystem::remove(err_path_);
     return run;
 }
+
+ProgramRun run_sim(const std::vector<std::string>& args) { return SimProcess(args).wait(); }
 
 std::vector<Frame> frames_of(const std::string& out)
 {

@@ -2,6 +2,8 @@
 // its stdout, stderr and exit status; and the headless frames read back.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,41 @@ struct ProgramRun {
 
 // Runs the program with `args` (everything after its name).
 ProgramRun run_sim(const std::vector<std::string>& args);
+
+// The program started and left running, stdin from /dev/null, so that a
+// test can send it signals.
+class SimProcess {
+public:
+    explicit SimProcess(const std::vector<std::string>& args);
+    ~SimProcess();   // kills it if it still runs
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // Waits until the program has a handler for `signal`, so that the
+    // signal, sent then, is the program's to handle; false if it exited
+    // first. The limit only ends a hung test.
+    bool handles(int signal) const;
+    // Waits until its stdout holds something (a buffer of frames, the run
+    // is under way); false if it exited first.
+    bool printing() const;
+    // Waits until it has used this much CPU time, for a run that prints
+    // nothing to be well under way; false if it exited first.
+    bool computed(double cpu_seconds) const;
+    void send(int signal) const;
+    // Waits for it to exit; status -1 if a signal ended it instead.
+    ProgramRun wait();
+
+private:
+    pid_t pid_ = -1;
+    std::string out_path_, err_path_;
+};
+
+// A file's whole text, and a text's lines.
+std::string read_text(const std::filesystem::path& path);
+std::vector<std::string> lines_of(const std::string& text);
+
+// The project's README.md.
+std::string readme_text();
 
 // An empty folder for the files of the running test.
 std::filesystem::path scratch_dir();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace program_test {
@@ -38,19 +39,35 @@ TmuxPane::~TmuxPane() { tmux("kill-server"); }
 void TmuxPane::start_sim(const std::string& args)
 {
     std::string saved = (scratch_dir() / "stty").string();
-    type("stty -g > " + saved + "; " SIM_PROGRAM " " + args + " " + firmware_elf() +
-         "; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
+    pid_file_ = scratch_dir() / "pid";
+    // The program in place of a shell that has written its process number.
+    type("stty -g > " + saved + "; sh -c \"echo \\$\\$ > " + pid_file_.string() + "; exec " SIM_PROGRAM " " + args +
+         " " + firmware_elf() + "\"; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
     tmux("send-keys Enter");
+}
+
+pid_t TmuxPane::sim_pid() const
+{
+    std::ifstream in(pid_file_);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+}
+
+std::string TmuxPane::pane_state(const std::string& format)
+{
+    std::string text = output_of("tmux -L " + socket_ + " display-message -p '" + format + "'");
+    return text.substr(0, text.find('\n'));
 }
 
 void TmuxPane::type(const std::string& keys) { tmux("send-keys -l '" + keys + "'"); }
 
 std::string TmuxPane::screen() { return output_of("tmux -L " + socket_ + " capture-pane -p"); }
 
-bool TmuxPane::shows(const std::string& text)
+bool TmuxPane::shows(const std::string& text, bool shown)
 {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (screen().find(text) == std::string::npos) {
+    while ((screen().find(text) != std::string::npos) != shown) {
         if (std::chrono::steady_clock::now() > give_up)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -4,6 +4,9 @@
 // side never meet.
 #pragma once
 
+#include <sys/types.h>
+
+#include <filesystem>
 #include <string>
 
 namespace program_test {
@@ -21,16 +24,22 @@ public:
     // afterwards how it exited ("exit=0") and whether the terminal's
     // settings are as they were before ("terminal-restored").
     void start_sim(const std::string& args);
+    // The program's process, once it has started.
+    pid_t sim_pid() const;
     void type(const std::string& keys);
     std::string screen();
+    // What tmux knows of the pane, e.g. "#{alternate_on} #{cursor_flag}".
+    std::string pane_state(const std::string& format);
 
-    // Waits for the pane to show `text`; the limit only ends a hung run.
-    bool shows(const std::string& text);
+    // Waits for the pane to show `text`, or with `shown` false no longer to
+    // show it; the limit only ends a hung run.
+    bool shows(const std::string& text, bool shown = true);
 
 private:
     void tmux(const std::string& args);
 
     std::string socket_;
+    std::filesystem::path pid_file_;
 };
 
 } // namespace program_test

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SelectWithAnotherTest, ::testing::Values(Butto
 struct BothCase {
     const char* name;
     int pages_turned_before;   // with INC, from the first page
-    double inc_held_ms;        // DEC is held for 100 ms
+    double inc_held_ms;        // DEC is held for 100 ms; longer, INC outlasts DEC's redraw
     std::vector<int> pages;    // starts of the pages shown, in order
 };
 
@@ -54,7 +54,7 @@ void PrintTo(const BothCase& c, std::ostream* os) { *os << c.name; }
 // Where DEC is refused, INC acts alone.
 const BothCase kBoth[] = {
     {"DecActsWhenItMay", 1, 100, {13}},
-    {"IncHeldLongerFollowsDec", 1, 300, {13, 43}},
+    {"IncHeldLongerFollowsDec", 1, 400, {13, 43}},
     {"IncActsWhereDecIsRefused", 0, 100, {30}},
 };
 
@@ -70,7 +70,9 @@ TEST_P(DecAndIncTest, DecBeforeInc)
 
     board().button(ButtonId::Dec).hold_until(now() + ms(100));
     board().button(ButtonId::Inc).hold_until(now() + ms(c.inc_held_ms));
-    run_ms(200);
+    // DEC's page stands some 280 ms after the press: the release, 150
+    // delay_ms units and the redraw.
+    run_ms(350);
     expect_page(c.pages.front());
     run_ms(c.inc_held_ms);
     expect_page(c.pages.back());

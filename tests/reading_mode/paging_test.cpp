@@ -18,10 +18,11 @@ TEST_F(PagingTest, FirstVisitShowsTheStartOfTheTextAtOnce)
     boot_and_run_passes(2);
     next_pass();
     press(ButtonId::Select);
-    run_ms(100);
+    run_ms(kButtonsLookedAtMs + 60);
     expect_screen(kBlankLine, kBlankLine);
     release(ButtonId::Select);
-    run_ms(50);
+    // 140 delay_ms units (82 ms), then a clear and 32 bytes.
+    run_ms(250);
     expect_screen(chars(0, 14), chars(15, 29));
 }
 

@@ -50,19 +50,21 @@ protected:
     }
 
     // Enters from the next pass: select pressed as the pass raises the
-    // heartbeat, held 100 ms, then time for the first page to be drawn.
+    // heartbeat, held until the pass has looked at it, then time for the
+    // first page to be drawn.
     void open()
     {
         next_pass();
-        tap(ButtonId::Select, 100);
-        run_ms(200);
+        tap(ButtonId::Select, kButtonsLookedAtMs + 60);
+        run_ms(kButtonsLookedAtMs + 60 + 300);
     }
 
-    // A press of 100 ms, then time for the page to turn.
+    // A press of 100 ms, then time for the page to turn: the mode waits 150
+    // delay_ms units (88 ms) after the release and redraws the display.
     void turn(ButtonId b)
     {
         tap(b, 100);
-        run_ms(200);
+        run_ms(400);
     }
 
     // Select again, up to the start of the pass that follows.

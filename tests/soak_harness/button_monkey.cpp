@@ -21,9 +21,11 @@ double ButtonMonkey::hold_length()
     return random_.log_uniform(3.0, 20.0);
 }
 
+// The firmware looks at select once, some 1.34 s after power-up: a hold
+// from power-up outlasts that about one time in three.
 double ButtonMonkey::select_at_power_up()
 {
-    return power_ups_++ % 2 == 0 ? random_.log_uniform(0.05, 1.5) : 0.0;
+    return power_ups_++ % 2 == 0 ? random_.log_uniform(0.2, 4.0) : 0.0;
 }
 
 void ButtonMonkey::press(sim::Board& board)

@@ -1,21 +1,20 @@
-// At 12 MHz the display driver's waits fall short of the module's in two
-// places only: the second 0x3 strobe of the initialisation by instruction
-// comes 3.3 ms after the first (the module wants 4.1 ms), and the splash's
-// clear follows lcd_init's own clear while that one still runs, so both of
-// its nibbles are dropped. Everything else on every screen meets the
-// module's timing.
+// At the chip's speed after reset (12 MHz, the memory accelerator off with
+// MAMTIM 7) the display driver meets the module's timing on every screen:
+// the strobes of the initialisation by instruction come some 23 ms apart
+// where the module asks for 4.1 ms and 100 us, and lcd_init waits out its
+// final clear, so the splash's own clear reaches an idle module.
 #include "board_interface/screen_tour.h"
+#include "run_report.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace timing_test {
 namespace {
 
-using ViolationKind = sim::Hd44780::ViolationKind;
 using sim::Hd44780;
 
 std::string describe(const Hd44780::Violation& v)
@@ -26,73 +25,53 @@ std::string describe(const Hd44780::Violation& v)
     return text + v.detail;
 }
 
-// Where a violation falls, told by the bytes the module did take: it comes
-// after accepted byte number `after` and before the next one.
-struct ExpectedViolation {
-    const char* what;
-    ViolationKind kind;
-    bool rs;
-    std::uint8_t value;
-    std::uint8_t executing;
-    long after;
-};
-
-// Accepted bytes of the power-up: 0x30 twice (8-bit mode), 0x20, then
-// 0x28 0x06 0x0C 0x01 on the 4-bit bus, then the splash's 0x80 and text.
-const ExpectedViolation kExpected[] = {
-    {"second 0x3 strobe of the initialisation", ViolationKind::WriteWhileBusy, false, 0x3, 0x30, 0},
-    {"high nibble of the splash's clear", ViolationKind::WriteWhileBusy, false, 0x0, 0x01, 6},
-    {"low nibble of the splash's clear, taken as a high nibble", ViolationKind::WriteWhileBusy, false, 0x1, 0x01, 6},
-};
-
 class DisplayTiming : public board_interface_test::ScreenTour {
 protected:
     void SetUp() override
     {
-        config.xtal_hz = 12'000'000;
         board().trace().set_recording(false);
+        board().display().set_recording(true);
         tour_every_screen();
     }
 
-    // Number of the last byte the module took before `at`; -1 for none.
-    long last_accepted_before(sim::Cycles at)
-    {
-        long n = -1;
-        for (const Hd44780::Transfer& t : board().display().transfers())
-            if (t.at < at)
-                ++n;
-        return n;
-    }
-
-    double ms_between(sim::Cycles from, sim::Cycles to) { return board().time().to_seconds(to - from) * 1000.0; }
+    // The bytes the module took, in order.
+    const std::vector<Hd44780::Transfer>& taken() { return board().display().transfers(); }
+    double ms_between(sim::Cycles from, sim::Cycles to) { return board().time().seconds_between(from, to) * 1e3; }
 };
 
-TEST_F(DisplayTiming, OnlyTheSecondStrobeAndTheSplashClearMissTheModulesTiming)
+TEST_F(DisplayTiming, EveryScreenMeetsTheModulesTiming)
 {
-    const std::vector<Hd44780::Violation>& got = board().display().violations();
     std::string all;
-    for (const Hd44780::Violation& v : got)
+    for (const Hd44780::Violation& v : board().display().violations())
         all += "\n  " + describe(v);
-    ASSERT_EQ(got.size(), std::size(kExpected)) << board().display().report() << all;
-
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        const ExpectedViolation& e = kExpected[i];
-        SCOPED_TRACE(e.what);
-        EXPECT_EQ(got[i].kind, e.kind) << describe(got[i]);
-        EXPECT_EQ(got[i].rs, e.rs) << describe(got[i]);
-        EXPECT_EQ(got[i].value, e.value) << describe(got[i]);
-        EXPECT_EQ(got[i].executing.value, e.executing) << describe(got[i]);
-        EXPECT_EQ(last_accepted_before(got[i].at), e.after) << describe(got[i]);
-    }
+    EXPECT_TRUE(board().display().violations().empty()) << board().display().report() << all;
 }
 
-TEST_F(DisplayTiming, SecondStrobeComesThreePointThreeMillisecondsAfterTheFirst)
+// Power-up: 0x30 three times in 8-bit mode, then 0x20, then the four set-up
+// commands of the 4-bit bus, the last a clear; then the splash's clear.
+TEST_F(DisplayTiming, StrobesAndTheClearsLeaveTheModuleTheTimeItAsks)
 {
-    const std::vector<Hd44780::Violation>& got = board().display().violations();
-    ASSERT_FALSE(got.empty());
-    const Hd44780::Transfer& first_strobe = board().display().transfers().front();
-    EXPECT_NEAR(ms_between(first_strobe.at, got.front().at), 3.34, 0.02)
-        << "the module wants 4.1 ms; " << describe(got.front());
+    ASSERT_GE(taken().size(), 9u);
+    const std::uint8_t power_up[] = {0x30, 0x30, 0x30, 0x20, 0x28, 0x06, 0x0C, 0x01, 0x01};
+    for (std::size_t i = 0; i < std::size(power_up); ++i)
+        EXPECT_EQ(taken()[i].value, power_up[i]) << "byte " << i;
+    EXPECT_GT(ms_between(taken()[0].at, taken()[1].at), 4.1) << "the first strobe's wait";
+    EXPECT_GT(ms_between(taken()[1].at, taken()[2].at), 0.1) << "the second strobe's wait";
+    EXPECT_GT(ms_between(taken()[7].at, taken()[8].at), 1.52)
+        << "the splash's clear comes after lcd_init's has run";
+}
+
+// Every screen toured, the run report has nothing to say but how the chip
+// runs: no display violation, no unexpected access, no note on its clocks.
+TEST_F(DisplayTiming, TheRunReportOfEveryScreenIsPinned)
+{
+    std::ostringstream report;
+    sim::app::print_run_report(board(), report);
+    EXPECT_EQ(report.str(),
+              "display: no violations\n"
+              "chip: CCLK 12 MHz (the crystal; PLL0 not connected), PCLK 3 MHz (CCLK / 4), MAM off with MAMTIM 7\n"
+              "chip: a VPB access takes 4 CCLK in the bridge (assumed, no published figure: docs/timing.md) and "
+              "2 PCLK on the APB\n");
 }
 
 } // namespace

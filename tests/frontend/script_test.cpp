@@ -1,12 +1,17 @@
-// Button event scripts and the inline event options: what a good script
-// schedules, in time order, and a line-numbered message for each bad line.
-#include "button_script.h"
+// Scripts and the inline event options: the button events a good script
+// schedules, in time order, its bounds, and a line-numbered message for each
+// bad line.
+#include "input_error.h"
+#include "input_file.h"
+#include "script.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -20,15 +25,14 @@ constexpr auto Release = ButtonAction::Release;
 
 std::vector<ButtonEvent> parse(const std::string& text)
 {
-    std::istringstream in(text);
-    return sim::parse_button_script(in, "script.txt");
+    return sim::app::parse_script(text, "script.txt").events;
 }
 
 std::string error_of(const std::string& text)
 {
     try {
         parse(text);
-    } catch (const sim::ScriptError& e) {
+    } catch (const sim::app::ScriptError& e) {
         return e.what();
     }
     return "(accepted)";
@@ -68,9 +72,13 @@ TEST(ButtonScript, BadLinesAreReportedWithTheirLineNumber)
         {"1s inc push\n", "script.txt:1: unknown action 'push' (press, release or tap)"},
         {"\n\n1 inc press\n", "script.txt:3: bad duration '1': missing unit (ns, us, ms, s, m, h)"},
         {"-1s inc press\n", "script.txt:1: bad duration '-1s': must not be negative"},
-        {"1s inc\n", "script.txt:1: expected '<time> <button> <press|release|tap>', got '1s inc'"},
-        {"1s inc press now\n", "script.txt:1: expected '<time> <button> <press|release|tap>', "
-                               "got '1s inc press now'"},
+        {"1s inc\n", "script.txt:1: expected '<time> <button> <press|release|tap>' or '<time> expect ...', "
+                     "got '1s inc'"},
+        {"1s inc press now # later\n", "script.txt:1: expected '<time> <button> <press|release|tap>' or "
+                                       "'<time> expect ...', got '1s inc press now'"},
+        {"1s \"inc\" press\n", "script.txt:1: expected '<time> <button> <press|release|tap>' or "
+                             "'<time> expect ...', got '1s \"inc\" press'"},
+        {"1s inc press \"\n", "script.txt:1: text '\"' has no closing \""},
         {"# ok\n1s in\xff press\n", "script.txt:2: unknown button 'in\\xFF'"},
         {"18446744073709551615ns inc tap\n", "script.txt:1: tap at"},
     };
@@ -80,25 +88,45 @@ TEST(ButtonScript, BadLinesAreReportedWithTheirLineNumber)
     }
 }
 
-TEST(ButtonScript, FileIsReadByPathAndAMissingFileSaysSo)
+TEST(ButtonScript, ALineIsBoundedAndQuotedShortInMessages)
 {
-    std::string path = std::string(TEST_DATA_DIR) + "/button_script_test.txt";
-    {
-        std::ofstream(path) << "0.5s dec tap\nbad line\n";
-    }
-    try {
-        sim::load_button_script(path);
-        ADD_FAILURE() << "accepted a bad line";
-    } catch (const sim::ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(path + ":2: expected", 0), 0u) << e.what();
-    }
+    std::string long_word(300, 'x');
+    std::string got = error_of("1s inc press\n" + long_word + "\n");
+    EXPECT_EQ(got, "script.txt:2: longer than 256 bytes, the most a line may have: '" + std::string(40, 'x') + "'...");
 
-    std::string missing = std::string(TEST_DATA_DIR) + "/no-such-script.txt";
-    try {
-        sim::load_button_script(missing);
-        ADD_FAILURE() << "read a missing file";
-    } catch (const sim::ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), missing + ": cannot read: No such file or directory");
+    std::string wordy = "1s " + std::string(200, 'y') + " tap\n";
+    got = error_of(wordy);
+    EXPECT_EQ(got, "script.txt:1: unknown button '" + std::string(40, 'y') + "'... (inc, dec or select)");
+}
+
+TEST(ScriptFile, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    auto dir = std::filesystem::path(TEST_DATA_DIR) / "script_file_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "taps.txt") << "0.5s dec tap\n";
+    std::ofstream(dir / "big.txt") << std::string(sim::app::kMaxScriptBytes + 1, '#');
+    mkfifo((dir / "fifo").c_str(), 0600);
+
+    EXPECT_EQ(sim::app::read_regular_file((dir / "taps.txt").string(), 100), "0.5s dec tap\n");
+    struct Case { const char* what; std::filesystem::path path; std::string message; };
+    const Case cases[] = {
+        {"missing", dir / "none.txt", "none.txt: cannot read: No such file or directory"},
+        {"a directory", dir, "script_file_test: is a directory, not a regular file"},
+        {"a FIFO", dir / "fifo", "fifo: is a FIFO (named pipe), not a regular file"},
+        {"a device without end", "/dev/zero", "/dev/zero: is a character device, not a regular file"},
+        {"too large", dir / "big.txt", "big.txt: larger than 1048576 bytes, the most it may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            sim::app::read_regular_file(c.path.string(), sim::app::kMaxScriptBytes, "--script: ");
+            ADD_FAILURE() << "read";
+        } catch (const sim::app::InputError& e) {
+            std::string message = e.what();
+            EXPECT_TRUE(message.starts_with("--script: ")) << message;
+            EXPECT_TRUE(message.ends_with(c.message)) << message;
+        }
     }
 }
 

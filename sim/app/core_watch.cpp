@@ -1,0 +1,134 @@
+#include "core_watch.h"
+
+#include "arm_fields.h"
+#include "duration.h"
+#include "hex.h"
+
+namespace sim::app {
+
+namespace {
+
+constexpr ArmException kKinds[] = {ArmException::Undefined, ArmException::SoftwareInterrupt,
+                                   ArmException::PrefetchAbort, ArmException::DataAbort,
+                                   ArmException::Irq, ArmException::Fiq};
+
+bool is_fault(ArmException kind)
+{
+    return kind == ArmException::Undefined || kind == ArmException::PrefetchAbort ||
+           kind == ArmException::DataAbort;
+}
+
+const char* mode_name(Mode m)
+{
+    switch (m) {
+    case Mode::User: return "user";
+    case Mode::Fiq: return "FIQ";
+    case Mode::Irq: return "IRQ";
+    case Mode::Supervisor: return "supervisor";
+    case Mode::Abort: return "abort";
+    case Mode::Undefined: return "undefined";
+    case Mode::System: return "system";
+    }
+    return "an invalid";
+}
+
+// A branch to its own address whose condition holds: flags never change
+// in it, so it runs for ever.
+bool branches_to_itself(MemoryMap& memory, std::uint32_t pc, std::uint32_t cpsr)
+{
+    try {
+        if (cpsr & psr::kThumb) {
+            // B . (offset -4 from PC + 4), or B<cond> . with the condition
+            // in bits 11-8 (1110 and 1111 are no branch).
+            const std::uint32_t half = memory.read8(pc) | memory.read8(pc + 1) << 8;
+            if (half == 0xE7FE)
+                return true;
+            const std::uint32_t condition = half >> 8 & 0xF;
+            return (half & 0xF0FF) == 0xD0FE && condition < arm::AL && arm::condition_passes(condition << 28, cpsr);
+        }
+        const std::uint32_t word = memory.read32(pc);
+        constexpr std::uint32_t kBranchClass = 0b101;   // B and BL
+        return arm::instruction_class(word) == kBranchClass && arm::branch_target(word, pc) == pc &&
+               arm::condition(word) != arm::NV && arm::condition_passes(word, cpsr);
+    } catch (const std::exception&) {
+        return false;   // PC outside flash and RAM: no instruction to read
+    }
+}
+
+} // namespace
+
+CoreWatch::CoreWatch(Board& board) : board_(board)
+{
+    exceptions_ = board.cpu().add_exception_listener([this](const ExceptionTaken& e) { taken(e); });
+}
+
+void CoreWatch::taken(const ExceptionTaken& e)
+{
+    Tally& tally = tallies_[std::size_t(e.kind)];
+    if (tally.count++ == 0)
+        tally.first = e.cycle;
+    for (Site& site : tally.sites)
+        if (site.address == e.from) {
+            ++site.count;
+            return;
+        }
+    if (tally.sites.size() < kAddressesKept)
+        tally.sites.push_back({e.from, 1});
+    else
+        ++tally.elsewhere;
+}
+
+std::optional<std::string> CoreWatch::spinning() const
+{
+    Cpu& cpu = board_.cpu();
+    const std::uint32_t cpsr = cpu.cpsr();
+    if (!branches_to_itself(board_.memory(), cpu.pc(), cpsr))
+        return std::nullopt;
+    const bool masked = (cpsr & psr::kIrqMask) && (cpsr & psr::kFiqMask);
+    return "at " + hex(cpu.pc()) + ", a branch to itself that no interrupt can leave (" +
+           (masked ? "IRQ and FIQ masked" : "nothing on the board raises one") + ")";
+}
+
+std::optional<std::string> CoreWatch::stuck() const
+{
+    const Mode mode = board_.cpu().mode();
+    const bool in_handler = mode == Mode::Abort || mode == Mode::Undefined;
+    const std::optional<std::string> loop = spinning();
+    if (!in_handler && !loop)
+        return std::nullopt;
+    std::string how = std::string("in ") + mode_name(mode) + " mode";
+    if (in_handler)
+        how += ", the mode of a fault handler";
+    if (loop)
+        how += "; " + *loop;
+    return how;
+}
+
+bool CoreWatch::faulted() const
+{
+    for (ArmException kind : kKinds)
+        if (is_fault(kind) && tallies_[std::size_t(kind)].count > 0)
+            return true;
+    return stuck().has_value();
+}
+
+void CoreWatch::report(std::ostream& out) const
+{
+    const TimeBase& time = board_.time();
+    for (ArmException kind : kKinds) {
+        const Tally& tally = tallies_[std::size_t(kind)];
+        if (tally.count == 0)
+            continue;
+        out << "core: " << to_string(kind) << ": " << tally.count << " taken, first at "
+            << format_seconds(time.to_seconds(tally.first)) << "; at";
+        for (std::size_t i = 0; i < tally.sites.size(); ++i)
+            out << (i ? ", " : " ") << hex(tally.sites[i].address) << " (" << tally.sites[i].count << ")";
+        if (tally.elsewhere > 0)
+            out << " and " << tally.elsewhere << " at other addresses";
+        out << '\n';
+    }
+    if (auto how = stuck())
+        out << "core: at the end " << *how << '\n';
+}
+
+} // namespace sim::app

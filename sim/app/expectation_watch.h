@@ -1,0 +1,54 @@
+// A script's expectations checked on the running board, each at its virtual
+// time. The first that fails ends the run; so does the last one passing
+// when the run is to stop once all have passed (--until-expectations).
+#pragma once
+
+#include "board.h"
+#include "display_frames.h"
+#include "expectation.h"
+#include "heartbeat_meter.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim::app {
+
+class ExpectationWatch {
+public:
+    // Schedules the checks on the board's clock; there is at least one.
+    // Lives as long as the board runs.
+    ExpectationWatch(Board& board, std::vector<Expectation> expectations, bool stop_when_all_passed);
+    ~ExpectationWatch();
+    ExpectationWatch(const ExpectationWatch&) = delete;
+    ExpectationWatch& operator=(const ExpectationWatch&) = delete;
+
+    // It has asked the board to stop: one failed, or all passed and the run
+    // was to end then.
+    bool ended_the_run() const { return ended_; }
+    // Not all passed: one failed, or the run ended before some were checked.
+    bool not_met() const { return passed_ < expectations_.size(); }
+    // "expect: " lines: how many passed, the one that failed with what the
+    // board showed instead, or those the run ended before.
+    void report(std::ostream& out) const;
+
+private:
+    void check();   // the first not yet checked
+    // What the board shows of what `e` is about; empty when that is what
+    // it expects.
+    std::optional<std::string> mismatch(const Expectation& e) const;
+    void stop();
+
+    Board& board_;
+    DisplayFrames frames_;
+    HeartbeatMeter heartbeat_;
+    std::vector<Expectation> expectations_;
+    std::optional<TimeBase::EventId> scheduled_;
+    bool stop_when_all_passed_;
+    std::size_t passed_ = 0;            // in time order: the next one to check is passed_
+    std::optional<std::string> failure_;
+    bool ended_ = false;
+};
+
+} // namespace sim::app

@@ -1,0 +1,67 @@
+// Firmware that faults is told as such: the run report names every
+// exception the core took and where, says when the core ends in a fault
+// handler or a loop it cannot leave, and the run exits with status 3.
+#include "program/sim_program.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace program_test {
+namespace {
+
+struct Fault {
+    const char* name;
+    std::string image;
+    std::string taken;      // regex of the report's line of the exception
+    std::string at_end;     // regex of its line on how the core ends
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+std::string fault_image(const std::string& name) { return std::string(TEST_DATA_DIR) + "/fault_images/" + name + ".elf"; }
+
+class FaultyFirmware : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FaultyFirmware, IsReportedWithStatus3)
+{
+    const Fault& f = GetParam();
+    ProgramRun run = run_sim({"--for", "50ms", f.image});
+    EXPECT_EQ(run.status, 3) << run.err;
+    if (!f.taken.empty()) {
+        EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)core: " + f.taken + "\n"))) << run.err;
+    }
+    EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)core: at the end " + f.at_end + "\n"))) << run.err;
+}
+
+const std::string kSpins = "; at 0x[0-9A-F]{8}, a branch to itself that no interrupt can leave \\(IRQ and FIQ masked\\)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, FaultyFirmware,
+    ::testing::Values(
+        Fault{"stuck_in_abort_handler", fault_image("stuck_in_abort"),
+              "data abort: 1 taken, first at 0\\.0000\\d\\d s; at 0x[0-9A-F]{8} \\(1\\)",
+              "in abort mode, the mode of a fault handler" + kSpins},
+        Fault{"jump_to_unmapped_memory", fault_image("jump_to_unmapped"),
+              "prefetch abort: 1 taken, first at 0\\.0000\\d\\d s; at 0x90000000 \\(1\\)",
+              "in abort mode, the mode of a fault handler" + kSpins},
+        // The ARM7TDMI-S has no instruction in erased flash's all-ones
+        // words: whether the core traps at once or runs on to the end of
+        // flash, it ends in a fault handler.
+        Fault{"erased_flash", fault_image("erased_flash"),
+              "(undefined instruction|prefetch abort): [0-9]+ taken.*",
+              "in (undefined|abort) mode, the mode of a fault handler" + kSpins},
+        // Spins at its reset vector, with the reset state's interrupts masked.
+        Fault{"main_loop_without_way_out", std::string(TEST_DATA_DIR) + "/core_images/tiny.elf", "",
+              "in supervisor mode; at 0x00000000, a branch to itself that no interrupt can leave \\(IRQ and FIQ masked\\)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FaultyFirmware, NeverReportedOfTheShippedFirmware)
+{
+    ProgramRun run = run_sim({"--rtc", "08:00:00", "--for", "1s", firmware_elf()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("core: "), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace program_test
