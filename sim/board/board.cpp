@@ -14,9 +14,7 @@ Board::Board(const BoardConfig& config)
       buttons_{wired_button(ButtonId::Inc), wired_button(ButtonId::Dec), wired_button(ButtonId::Select)},
       heartbeat_(pin(wire(HeartbeatProbe{})), time_)
 {
-    memory_.set_access_clock(
-        [this](std::uint32_t address, bool write) { cpu_.clock_peripheral_access(address, write); });
-    memory_.on_host_write([this](std::uint32_t address, std::uint32_t length) { cpu_.code_changed(address, length); });
+    memory_.serve(cpu_);
     memory_.fill_ram(config.ram_fill);
     memory_.attach(lpc2148::kGpioBase, lpc2148::kApbBlockSize, gpio_registers_);
     memory_.attach(lpc2148::kFastGpioBase, lpc2148::kFastGpioSize, fast_gpio_);

@@ -1,5 +1,7 @@
 #include "memory_map.h"
 
+#include "cpu.h"
+
 #include "lpc2148_map.h"
 #include "hex.h"
 
@@ -85,10 +87,45 @@ void MemoryMap::mmio_write(uc_engine*, std::uint64_t offset, unsigned size, std:
         [&] { r->map->peripheral_write(r->base + std::uint32_t(offset), size, std::uint32_t(value)); });
 }
 
+void MemoryMap::serve(Cpu& cpu)
+{
+    cpu_ = &cpu;
+    cpu.set_data_bus(*this);
+}
+
+bool MemoryMap::holds_memory(std::uint32_t address, unsigned bytes) const
+{
+    return lpc2148::in_flash(address, bytes) || lpc2148::in_ram(address, bytes);
+}
+
+std::optional<std::uint32_t> MemoryMap::load(std::uint32_t address, unsigned bytes)
+{
+    if (lpc2148::in_peripheral_space(address, bytes))
+        return peripheral_read(address, bytes);
+    if (!holds_memory(address, bytes))
+        return std::nullopt;
+    std::uint32_t value = 0;
+    check(uc_mem_read(engine_.get(), address, &value, bytes), "reading memory");
+    return value;
+}
+
+bool MemoryMap::store(std::uint32_t address, unsigned bytes, std::uint32_t value)
+{
+    if (lpc2148::in_peripheral_space(address, bytes)) {
+        peripheral_write(address, bytes, value);
+        return true;
+    }
+    // The core's own store: not a host-side write, the CPU follows it.
+    if (!lpc2148::in_ram(address, bytes))
+        return false;
+    check(uc_mem_write(engine_.get(), address, &value, bytes), "writing memory");
+    return true;
+}
+
 std::uint32_t MemoryMap::peripheral_read(std::uint32_t address, unsigned bytes)
 {
-    if (clock_)
-        clock_(address, false);
+    if (cpu_ && !cpu_->before_peripheral_access(address, false))
+        return 0;
     BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), false, 0, AccessFault::None};
     // An unmodelled peripheral reads as 0, as an undriven APB does.
     if (Window* w = window_at(address))
@@ -101,8 +138,8 @@ std::uint32_t MemoryMap::peripheral_read(std::uint32_t address, unsigned bytes)
 
 void MemoryMap::peripheral_write(std::uint32_t address, unsigned bytes, std::uint32_t value)
 {
-    if (clock_)
-        clock_(address, true);
+    if (cpu_ && !cpu_->before_peripheral_access(address, true))
+        return;
     BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), true, value, AccessFault::None};
     if (Window* w = window_at(address))
         access.fault = w->device->write(address - w->base, access.width, value);
@@ -123,8 +160,8 @@ void MemoryMap::write_bytes(std::uint32_t address, std::span<const std::uint8_t>
     check_host_range(address, bytes.size());
     check(uc_mem_write(engine_.get(), address, bytes.data(), bytes.size()),
           "writing memory at " + hex(address));
-    if (host_written_)
-        host_written_(address, std::uint32_t(bytes.size()));
+    if (cpu_)
+        cpu_->code_changed(address, std::uint32_t(bytes.size()));
 }
 
 void MemoryMap::read_bytes(std::uint32_t address, std::span<std::uint8_t> bytes) const

@@ -6,17 +6,19 @@
 #pragma once
 
 #include "bus.h"
+#include "data_bus.h"
 #include "time_base.h"
 #include "unicorn_engine.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
 namespace sim {
 
-class MemoryMap {
+class Cpu;
+
+class MemoryMap : public DataBus {
 public:
     // RAM does not power up clear; this pattern makes reads of memory the
     // firmware never wrote stand out.
@@ -29,14 +31,19 @@ public:
     // or overlaps another model.
     void attach(std::uint32_t base, std::uint32_t size, BusDevice& device);
 
-    // Called before each peripheral access with its address and direction,
-    // so the CPU can bring virtual time to the cycle of that access.
-    using AccessClock = std::function<void(std::uint32_t address, bool write)>;
-    void set_access_clock(AccessClock clock) { clock_ = std::move(clock); }
-    // Told after each host-side write, so that the CPU drops what it
-    // derived from code bytes that changed.
-    using HostWritten = std::function<void(std::uint32_t address, std::uint32_t length)>;
-    void on_host_write(HostWritten written) { host_written_ = std::move(written); }
+    // The core this map serves. Before each peripheral access it brings
+    // virtual time to that access's cycle (and holds back the pieces of a
+    // misaligned access it carries out itself); after each host-side write
+    // it drops what it derived from code bytes that changed; and the loads
+    // and stores it carries out itself come back here (DataBus).
+    void serve(Cpu& cpu);
+
+    // DataBus: flash, RAM, and peripheral space through the models as the
+    // emulator's accesses go; a write to flash and any access where the
+    // chip has nothing abort.
+    bool holds_memory(std::uint32_t address, unsigned bytes) const override;
+    std::optional<std::uint32_t> load(std::uint32_t address, unsigned bytes) override;
+    bool store(std::uint32_t address, unsigned bytes, std::uint32_t value) override;
 
     // A byte pattern is the word with four equal bytes (0x5A5A5A5A).
     void fill_ram(std::uint32_t word_pattern);
@@ -73,8 +80,7 @@ private:
     UnicornEngine& engine_;
     TimeBase& time_;
     BusTrace& trace_;
-    AccessClock clock_;
-    HostWritten host_written_;
+    Cpu* cpu_ = nullptr;
     std::vector<Window> windows_;
     Region apb_;
     Region ahb_;

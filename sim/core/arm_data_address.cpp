@@ -10,8 +10,20 @@ namespace {
 
 using namespace arm;
 
-// The scaled register offset of LDR/STR: Rm shifted by an immediate amount.
-std::uint32_t shifted_offset(std::uint32_t word, std::uint32_t rm, bool carry)
+AddressRange indexed(std::uint32_t word, std::uint32_t base, std::uint32_t offset,
+                     std::uint32_t width)
+{
+    bool pre = pre_indexed(word);
+    bool up = adds_offset(word);
+    std::uint32_t address = pre ? (up ? base + offset : base - offset) : base;
+    // Words and halfwords go out aligned; the core rotates misaligned data.
+    address &= ~(width - 1);
+    return {address, address + width};
+}
+
+} // namespace
+
+std::uint32_t scaled_register_offset(std::uint32_t word, std::uint32_t rm, bool carry)
 {
     unsigned amount = bits(word, 11, 7);
     switch (bits(word, 6, 5)) {
@@ -27,19 +39,6 @@ std::uint32_t shifted_offset(std::uint32_t word, std::uint32_t rm, bool carry)
                            : std::rotr(rm, int(amount));
     }
 }
-
-AddressRange indexed(std::uint32_t word, std::uint32_t base, std::uint32_t offset,
-                     std::uint32_t width)
-{
-    bool pre = pre_indexed(word);
-    bool up = adds_offset(word);
-    std::uint32_t address = pre ? (up ? base + offset : base - offset) : base;
-    // Words and halfwords go out aligned; the core rotates misaligned data.
-    address &= ~(width - 1);
-    return {address, address + width};
-}
-
-} // namespace
 
 AddressRange data_address_range(std::uint32_t word, std::uint32_t address,
                                 const RegisterReader& reg, bool carry)
@@ -60,7 +59,7 @@ AddressRange data_address_range(std::uint32_t word, std::uint32_t address,
     case 0b010:
         return indexed(word, base, bits(word, 11, 0), moves_byte(word) ? 1 : 4);
     case 0b011:
-        return indexed(word, base, shifted_offset(word, read(rm(word)), carry),
+        return indexed(word, base, scaled_register_offset(word, read(rm(word)), carry),
                        moves_byte(word) ? 1 : 4);
     default: {
         std::uint32_t bytes = 4 * std::max(1, std::popcount(register_list(word)));

@@ -22,6 +22,10 @@ struct AddressRange {
 // instruction's own address (address + 8, as the pipeline presents it).
 using RegisterReader = std::function<std::uint32_t(unsigned)>;
 
+// The scaled register offset of LDR and STR: Rm shifted by an immediate
+// amount (with LSR #0 and ASR #0 meaning #32, ROR #0 meaning RRX).
+std::uint32_t scaled_register_offset(std::uint32_t word, std::uint32_t rm, bool carry);
+
 // The bytes the load, store, swap or block transfer at `address` accesses.
 // Only meaningful for words where data_access() is not None.
 AddressRange data_address_range(std::uint32_t word, std::uint32_t address,

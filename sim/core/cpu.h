@@ -17,6 +17,7 @@
 
 #include "arm_exceptions.h"
 #include "block_timing.h"
+#include "data_bus.h"
 #include "bus_timing.h"
 #include "debug_points.h"
 #include "listeners.h"
@@ -101,6 +102,13 @@ public:
     // peripheral access the bus is about to make, and charges the access's
     // own bus cycle; the memory map calls it before each one.
     void clock_peripheral_access(std::uint32_t address, bool write);
+    // The same, and whether the access is to go ahead: not while the
+    // emulator is stopping in front of an instruction the simulator carries
+    // out itself (the pieces of a misaligned access it split).
+    bool before_peripheral_access(std::uint32_t address, bool write);
+    // Where the loads and stores the simulator carries out itself go; the
+    // memory map sets itself. It must outlive the CPU.
+    void set_data_bus(DataBus& bus) { data_bus_ = &bus; }
 
     // Counted busy-wait loops jump over their passes at once, in the same
     // virtual time and to the same state as when run pass by pass (on
@@ -247,6 +255,18 @@ private:
 
     // Every load and store, before it takes effect (cpu_memory.cpp).
     void on_data_access(std::uint32_t address, unsigned size, bool write);
+    void note_store(std::uint32_t address, unsigned size);
+    // Misaligned transfers, which the simulator carries out itself
+    // (cpu_transfer.cpp): the stop in front of one, and carrying out the
+    // block's instruction `index` (false when a watchpoint stopped the run
+    // in front of it instead).
+    void stop_at_misaligned(std::uint32_t address, unsigned size, bool write);
+    void execute_misaligned(std::uint32_t index);
+    bool stops_at_watched_transfers(std::uint32_t index);
+    // The run began at this very instruction, resuming: the debugger has
+    // seen it, and a watchpoint there lets it pass once.
+    bool resumed_at(std::uint32_t instruction) const;
+    struct OwnRegisters;
     // Timed code, and stores that rewrite it: what was derived from code
     // in [begin, end) is dropped.
     void note_timed_code(std::uint32_t address, std::uint32_t size);
@@ -255,9 +275,11 @@ private:
     void forget_code(std::uint32_t begin, std::uint32_t end);
     void forget_rewritten_code();
     void on_watched_access(const DataWatch& watch, std::uint32_t address, unsigned size, bool write);
-    // After the emulator stopped at a watched access: PC back at the
-    // instruction and a write it made undone.
-    void settle_watch_stop();
+    // Stops in front of the instruction at `instruction`, whose access the
+    // data hook sees; once the emulator has stopped, PC goes back to it and
+    // a write it made to memory is undone.
+    void stop_in_front_of_access(std::uint32_t instruction, std::uint32_t address, unsigned size, bool write);
+    void settle_access_stop();
 
     void on_interrupt(std::uint32_t number);
     bool on_invalid_instruction();
@@ -324,6 +346,7 @@ private:
     std::vector<uc_hook> hooks_;
     DebugPoints points_;
     StopHooks stop_hooks_;
+    DataBus* data_bus_ = nullptr;
     Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;

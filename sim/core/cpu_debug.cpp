@@ -22,30 +22,39 @@ void Cpu::on_watched_access(const DataWatch& watch, std::uint32_t address, unsig
         run_.error = "a watched access that no instruction of the block makes";
         return halt(StopReason::Error);
     }
-    // The run began at this very instruction, so the debugger has seen it.
-    if (run_.resumes && transfer->address == run_.start_pc && active_.start == run_.start_time)
+    if (resumed_at(transfer->address))
         return;
     run_.watch_hit = WatchHit{watch, std::max(address, watch.address), write};
-    RunState::WatchStop stop{transfer->address, address, {}};
-    if (write) {
-        stop.old_bytes.resize(size);
-        check(uc_mem_read(uc_, address, stop.old_bytes.data(), size), "reading watched memory");
-    }
-    run_.watch_stop = std::move(stop);
+    stop_in_front_of_access(transfer->address, address, size, write);
     charge_block_prefix(transfer->index);
     halt(StopReason::Watchpoint);
 }
 
-void Cpu::settle_watch_stop()
+bool Cpu::resumed_at(std::uint32_t instruction) const
 {
-    if (!run_.watch_stop)
+    return run_.resumes && instruction == run_.start_pc && active_.start == run_.start_time;
+}
+
+void Cpu::stop_in_front_of_access(std::uint32_t instruction, std::uint32_t address, unsigned size, bool write)
+{
+    RunState::AccessStop stop{instruction, address, {}};
+    if (write && (!data_bus_ || data_bus_->holds_memory(address, size))) {
+        stop.old_bytes.resize(size);
+        check(uc_mem_read(uc_, address, stop.old_bytes.data(), size), "reading memory about to be written");
+    }
+    run_.access_stop = std::move(stop);
+}
+
+void Cpu::settle_access_stop()
+{
+    if (!run_.access_stop)
         return;
-    const RunState::WatchStop& stop = *run_.watch_stop;
+    const RunState::AccessStop& stop = *run_.access_stop;
     if (!stop.old_bytes.empty())
         check(uc_mem_write(uc_, stop.address, stop.old_bytes.data(), stop.old_bytes.size()),
-              "taking back a watched write");
+              "taking back a write");
     set_pc(stop.instruction);
-    run_.watch_stop.reset();
+    run_.access_stop.reset();
 }
 
 // The step ends in front of the next instruction when it follows in the

@@ -8,6 +8,10 @@ namespace {
 // Unicorn's interrupt numbers for the ARM target.
 constexpr std::uint32_t kUnicornUndefined = 1;
 constexpr std::uint32_t kUnicornSwi = 2;
+// QEMU's SWP is atomic and so alignment-checked: a misaligned one raises
+// this before any access (PC at the SWP). The TI925T's MMU, which would
+// raise it too, never comes on (coprocessor instructions trap).
+constexpr std::uint32_t kUnicornDataAbort = 4;
 
 } // namespace
 
@@ -54,6 +58,12 @@ void Cpu::on_interrupt(std::uint32_t number)
         enter_exception(ArmException::Undefined, pc_now);
         return;
     }
+    if (number == kUnicornDataAbort && active_.block && active_.block->contains(pc_now)) {
+        // The simulator carries the misaligned SWP out.
+        run_.own_stop = pc_now;
+        uc_emu_stop(uc_);
+        return;
+    }
     run_.error = "CPU exception " + std::to_string(number) + " that the LPC2148 cannot raise";
     halt(StopReason::Error);
 }
@@ -83,6 +93,10 @@ void Cpu::data_abort(std::uint32_t address, bool write)
 
 bool Cpu::on_invalid_memory(uc_mem_type type, std::uint32_t address)
 {
+    // The data hook stopped in front of the instruction, which the
+    // simulator carries out itself: its abort, if any, is taken then.
+    if (run_.own_stop)
+        return false;
     switch (type) {
     case UC_MEM_WRITE_PROT:
         // A write to flash: the entry takes effect inside the hook.

@@ -24,13 +24,21 @@ constexpr std::uint32_t kLineShift = 4;
 void Cpu::on_data_access(std::uint32_t address, unsigned size, bool write)
 {
     // The rest of an access the run stops in front of.
-    if (run_.watch_stop)
+    if (run_.access_stop || run_.own_stop)
         return;
+    if (address & (size - 1)) [[unlikely]]
+        return stop_at_misaligned(address, size, write);
     if (points_.has_watchpoints()) {
         if (const DataWatch* watch = points_.watch_touched(address, size, write))
             on_watched_access(*watch, address, size, write);
     }
-    if (write && address < code_end_ && address + size > code_low_ && writes_timed_code(address, size)) {
+    if (write)
+        note_store(address, size);
+}
+
+void Cpu::note_store(std::uint32_t address, unsigned size)
+{
+    if (address < code_end_ && address + size > code_low_ && writes_timed_code(address, size)) {
         // Dropped once the block that writes it has been charged as it was.
         rewritten_low_ = std::min(rewritten_low_, address);
         rewritten_end_ = std::max(rewritten_end_, address + size);

@@ -1,7 +1,8 @@
 // The instructions the simulator executes itself, where the emulator's
-// TI925T model would do otherwise than the ARM7TDMI-S
-// (emulator_differences.h). The emulator has stopped in front of one, inside
-// the active block, whose cost so far is not yet charged.
+// TI925T model would do otherwise than the ARM7TDMI-S: those of
+// emulator_differences.h, and misaligned transfers (cpu_transfer.cpp). The
+// emulator has stopped in front of one, inside the active block, whose cost
+// so far is not yet charged.
 #include "cpu.h"
 
 #include "arm_fields.h"
@@ -14,7 +15,7 @@ void Cpu::execute_own(std::uint32_t at)
 {
     const TimedBlock& block = *active_.block;
     const std::uint32_t index = block.index_of(at);
-    switch (own_execution(block.instructions[index].word)) {
+    switch (block.thumb ? OwnExecution::None : own_execution(block.instructions[index].word)) {
     case OwnExecution::UndefinedTrap: {
         const std::uint32_t vector = exception_entry(ArmException::Undefined, 0, 0).pc;
         charge_block_through(at, vector);
@@ -31,7 +32,8 @@ void Cpu::execute_own(std::uint32_t at)
         skip_never_executed(at + 4);
         return;
     case OwnExecution::None:
-        return;
+        // A load or store the data hook found misaligned.
+        return execute_misaligned(index);
     }
 }
 

@@ -200,10 +200,13 @@ RunResult Cpu::run(RunState request)
         }
         if (auto block = std::exchange(run_.halted_at, std::nullopt))
             set_pc(*block);
-        settle_watch_stop();
+        settle_access_stop();
         if (auto at = std::exchange(run_.own_stop, std::nullopt)) {
             execute_own(*at);
-            // A step has run its instruction; anything else goes on.
+            // A watchpoint stopped it; or a step has run its instruction;
+            // anything else goes on.
+            if (run_.reason)
+                return result(err);
             if (run_.stepping) {
                 run_.reason = StopReason::Stepped;
                 return result(err);

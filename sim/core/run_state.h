@@ -72,15 +72,16 @@ struct RunState {
     // A vector, after an abort ended uc_emu_start; the run goes on there.
     std::optional<std::uint32_t> restart_at;
 
-    // Stopped at a watched access: the emulator completes that one access
-    // before it leaves, so the run puts PC back at the instruction and
-    // takes back a write it made.
-    struct WatchStop {
+    // Stopped in the data hook, in front of the instruction whose access it
+    // is (a watched one, a misaligned one): the emulator completes that one
+    // access before it leaves, so the run puts PC back at the instruction
+    // and takes back a write it made to memory.
+    struct AccessStop {
         std::uint32_t instruction;
         std::uint32_t address;                 // of a write to take back
         std::vector<std::uint8_t> old_bytes;   // empty for a read
     };
-    std::optional<WatchStop> watch_stop;
+    std::optional<AccessStop> access_stop;
     std::optional<WatchHit> watch_hit;
 
     std::optional<StopReason> reason;   // once something ended the run

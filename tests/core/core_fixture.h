@@ -26,9 +26,7 @@ class CoreTest : public ::testing::Test {
 protected:
     CoreTest()
     {
-        memory.set_access_clock(
-            [this](std::uint32_t address, bool write) { cpu.clock_peripheral_access(address, write); });
-        memory.on_host_write([this](std::uint32_t address, std::uint32_t length) { cpu.code_changed(address, length); });
+        memory.serve(cpu);
         // Every vector holds "b .", so a handler entered stays at its vector.
         std::vector<std::uint32_t> vectors(8, kBranchToSelf);
         memory.write_words(0, vectors);
