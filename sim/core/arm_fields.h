@@ -28,8 +28,9 @@ enum Condition : std::uint32_t {
     // Never: the ARM7TDMI skips an instruction with it, as the odd member
     // of the pair AL and NV. Its data sheet (ARM DDI 0029E, 4.2 "The
     // condition field") calls the code reserved, the ARMv4 architecture
-    // (ARM DDI 0100E, A3.2.1) unpredictable; ARMv5 puts unconditional
-    // instructions there. Erased flash (0xFFFFFFFF) is such instructions.
+    // (ARM DDI 0100E, A3.2.1) unpredictable; the chip skips it (docs/cpu.md
+    // names the evidence), and ARMv5 puts unconditional instructions there.
+    // Erased flash (0xFFFFFFFF) is such instructions.
     NV,
 };
 

@@ -9,8 +9,7 @@
 // "Memory Interface", the transfer widths). So, by the rules of ARM
 // DDI 0029E (ARM7TDMI data sheet) 4.9 "Single data transfer", 4.10
 // "Halfword and signed data transfer", 4.11 "Block data transfer" and
-// 4.12 "Single data swap", and of ARM DDI 0100E (ARMv4 and v5) for the
-// rest:
+// 4.12 "Single data swap" (docs/cpu.md has the table):
 // - LDR (and SWP's load, Thumb LDR) of a word at a misaligned address reads
 //   the aligned word and rotates it right by 8 times the address's low two
 //   bits, so the addressed byte lands in bits 7-0: from 0x40000001 with
@@ -29,7 +28,8 @@
 //   changes state only by BX.
 // Writeback with the base also loaded: the loaded value wins; an STM with
 // the base in its list stores the base as it was when the base is the
-// lowest register listed, and as written back otherwise (DDI 0029E 4.11.6).
+// lowest register listed, and as written back otherwise (DDI 0029E 4.11,
+// "Inclusion of the base in the register list").
 // Register writes are made once every transfer has been: a transfer that
 // aborts leaves every register as it was.
 #pragma once

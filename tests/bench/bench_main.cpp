@@ -1,5 +1,6 @@
 // Figures of the simulator and the firmware, printed as a table: how fast
-// the main loop simulates with loop skipping on and off, the image's
+// the main loop simulates with loop skipping on and off, what a debugger's
+// single step and watchpoint cost in time and memory, the image's
 // footprint in flash and RAM, the supervisor stack's peak over a soak, and
 // the wall time of the whole test suite.
 //   bench <firmware.elf> <program.map> ["<test suite command>"]
@@ -49,6 +50,49 @@ Speed main_loop_speed(const sim::ElfImage& image, bool skip_loops, double virtua
     return {virtual_s / wall, all / wall, emulated / wall};
 }
 
+// Resident memory of this process, in KiB.
+long resident_kib()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+struct DebugCost {
+    double step_us, step_kib;     // a single step of the firmware
+    double watch_us, watch_kib;   // a watchpoint set and cleared
+};
+
+// What a debugging session pays per stop: `n` single steps from the main
+// loop, then a watchpoint set and cleared `n` times, as a debugger does.
+DebugCost debug_cost(const sim::ElfImage& image, long n)
+{
+    sim::Board board;
+    board.load(image);
+    board.trace().set_recording(false);
+    board.display().set_recording(false);
+    board.run_until(board.time().from_seconds(1.0));
+    sim::Cpu& cpu = board.cpu();
+    DebugCost cost{};
+    long before = resident_kib();
+    auto start = Clock::now();
+    for (long i = 0; i < n; ++i)
+        cpu.step();
+    cost.step_us = seconds_since(start) / double(n) * 1e6;
+    cost.step_kib = double(resident_kib() - before) / double(n);
+    const sim::DataWatch watch{image.symbol("msg").value, 4, false, true};
+    before = resident_kib();
+    start = Clock::now();
+    for (long i = 0; i < n; ++i) {
+        cpu.debug_points().add_watchpoint(watch);
+        cpu.debug_points().remove_watchpoint(watch);
+    }
+    cost.watch_us = seconds_since(start) / double(n) * 1e6;
+    cost.watch_kib = double(resident_kib() - before) / double(n);
+    return cost;
+}
+
 // Sizes of the read-only data input sections, from the linker's map: the
 // image keeps them inside its .text output section.
 std::uint32_t rodata_size(const std::string& map_path)
@@ -86,6 +130,7 @@ int main(int argc, char** argv)
         sim::ElfImage image = sim::load_elf(argv[1]);
         Speed on = main_loop_speed(image, true, 60.0);
         Speed off = main_loop_speed(image, false, 10.0);
+        DebugCost debug = debug_cost(image, 100'000);
 
         auto symbol = [&](const char* name) { return image.symbol(name).value; };
         std::uint32_t data = symbol("_edata") - symbol("_data");
@@ -110,6 +155,9 @@ int main(int argc, char** argv)
                     on.virtual_per_wall, on.instructions_per_second / 1e6, on.emulated_per_second / 1e6);
         std::printf("| main loop, loop skipping off | %.1fx real time, %.0f M instructions/s |\n",
                     off.virtual_per_wall, off.instructions_per_second / 1e6);
+        std::printf("| debugger: a single step | %.1f us, %.3f KiB of memory |\n", debug.step_us, debug.step_kib);
+        std::printf("| debugger: a watchpoint set and cleared | %.2f us, %.3f KiB of memory |\n",
+                    debug.watch_us, debug.watch_kib);
         std::printf("| flash: code | %u bytes |\n", code);
         std::printf("| flash: read-only data | %u bytes |\n", rodata);
         std::printf("| flash: initial values of .data | %u bytes |\n", data);
