@@ -5,6 +5,7 @@
 // in peripheral space the bus sees one access of the instruction's width at
 // the aligned address, at the cycle an aligned one would have.
 #include "core_fixture.h"
+#include "fake_device.h"
 
 #include <array>
 #include <initializer_list>
@@ -139,42 +140,11 @@ INSTANTIATE_TEST_SUITE_P(Arm7tdmiS, MisalignedAccess, ::testing::Values(
                {{3, 0x44332211}, {4, 0x88776655}, {1, kData + 10}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A peripheral that answers every read with one value and remembers what
-// it saw.
-class Register : public BusDevice {
-public:
-    explicit Register(const TimeBase& time) : time_(time) {}
-    std::string name() const override { return "register"; }
-    AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override
-    {
-        seen.push_back({offset, width, false, 0x11223344, time_.now()});
-        value = 0x11223344;
-        return AccessFault::None;
-    }
-    AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override
-    {
-        seen.push_back({offset, width, true, value, time_.now()});
-        return AccessFault::None;
-    }
-    struct Seen {
-        std::uint32_t offset;
-        unsigned width;
-        bool write;
-        std::uint32_t value;
-        Cycles cycle;
-        bool operator==(const Seen&) const = default;
-    };
-    std::vector<Seen> seen;
-
-private:
-    const TimeBase& time_;
-};
-
 struct OnTheBus {
     const char* name;
     std::uint32_t instruction;
     std::uint32_t offset;   // of r1 from the register block; the aligned form uses it rounded down
-    Register::Seen seen;    // cycle counted from the block's start
+    FakeDevice::Seen seen;    // cycle counted from the block's start
     std::uint32_t r3;
 };
 
@@ -186,9 +156,13 @@ void PrintTo(const OnTheBus& c, std::ostream* os)
 class MisalignedPeripheralAccess : public CoreTest, public ::testing::WithParamInterface<OnTheBus> {
 protected:
     static constexpr std::uint32_t kBlock = 0xE0028000;
-    MisalignedPeripheralAccess() { memory.attach(kBlock, 0x20, device); }
+    MisalignedPeripheralAccess()
+    {
+        memory.attach(kBlock, 0x20, device);
+        device.read_value = 0x11223344;
+    }
 
-    Register::Seen run_at(std::uint32_t offset)
+    FakeDevice::Seen run_at(std::uint32_t offset)
     {
         device.seen.clear();
         program({0xE1A00000 /* nop */, GetParam().instruction, kBranchToSelf});
@@ -198,18 +172,18 @@ protected:
         const Cycles start = time.now();
         EXPECT_EQ(cpu.continue_to(kCode + 8, 100).reason, StopReason::Breakpoint);
         EXPECT_EQ(device.seen.size(), 1u) << "one access at the instruction's width";
-        Register::Seen seen = device.seen.empty() ? Register::Seen{} : device.seen.front();
+        FakeDevice::Seen seen = device.seen.empty() ? FakeDevice::Seen{} : device.seen.front();
         seen.cycle -= start;
         return seen;
     }
-    Register device{time};
+    FakeDevice device{time};
 };
 
 TEST_P(MisalignedPeripheralAccess, IsOneAccessAtTheAlignedAddress)
 {
     const OnTheBus& c = GetParam();
-    const Register::Seen aligned = run_at(c.offset & ~3u);
-    const Register::Seen misaligned = run_at(c.offset);
+    const FakeDevice::Seen aligned = run_at(c.offset & ~3u);
+    const FakeDevice::Seen misaligned = run_at(c.offset);
     EXPECT_EQ(misaligned, c.seen);
     EXPECT_EQ(misaligned.cycle, aligned.cycle) << "at the cycle of the aligned access";
     EXPECT_EQ(cpu.reg(3), c.r3);
