@@ -202,14 +202,15 @@ RunResult Cpu::run(RunState request)
             set_pc(*block);
         settle_access_stop();
         if (auto at = std::exchange(run_.own_stop, std::nullopt)) {
+            // An error of the emulator's was about the access the simulator
+            // carries out instead. A watchpoint stops it; or a step has run
+            // its instruction; anything else goes on.
             execute_own(*at);
-            // A watchpoint stopped it; or a step has run its instruction;
-            // anything else goes on.
             if (run_.reason)
-                return result(err);
+                return result(UC_ERR_OK);
             if (run_.stepping) {
                 run_.reason = StopReason::Stepped;
-                return result(err);
+                return result(UC_ERR_OK);
             }
             run_.resuming_block = false;
             continue;

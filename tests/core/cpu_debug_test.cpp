@@ -215,3 +215,27 @@ TEST_F(CoreTest, RunAfterARunThatEndedByTimeStopsAtABreakpointWhereItEnded)
 
 } // namespace
 } // namespace sim::testing
+
+namespace sim::testing {
+namespace {
+
+TEST_F(CoreTest, StepsStopAtEachInstructionOfALoopLongerThanTheStopHooksKept)
+{
+    // One block of adds longer than the stop hooks kept, and a branch back:
+    // every step stops one instruction on, the second pass as the first.
+    constexpr std::uint32_t kAdds = StopHooks::kKept + 44;
+    std::vector<std::uint32_t> code(kAdds, 0xE2800001);   // add r0, r0, #1
+    code.push_back(0xEA000000 | ((-std::int32_t(kAdds) - 2) & 0xFFFFFF));   // b kCode
+    memory.write_words(kCode, code);
+    cpu.set_reg(0, 0);
+    for (std::uint32_t step = 0; step < 2 * (kAdds + 1); ++step) {
+        const std::uint32_t at = cpu.pc();
+        ASSERT_EQ(cpu.step().reason, StopReason::Stepped);
+        ASSERT_EQ(cpu.pc(), at == kCode + 4 * kAdds ? kCode : at + 4) << "step " << step;
+    }
+    EXPECT_EQ(cpu.reg(0), 2 * kAdds);
+    EXPECT_EQ(cpu.instructions_executed(), 2u * (kAdds + 1));
+}
+
+} // namespace
+} // namespace sim::testing
