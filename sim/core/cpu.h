@@ -257,9 +257,9 @@ private:
     void on_data_access(std::uint32_t address, unsigned size, bool write);
     void note_store(std::uint32_t address, unsigned size);
     // Misaligned transfers, which the simulator carries out itself
-    // (cpu_transfer.cpp): the stop in front of one, and carrying out the
-    // block's instruction `index` (false when a watchpoint stopped the run
-    // in front of it instead).
+    // (cpu_transfer.cpp): the stop in front of one, carrying out the
+    // block's instruction `index`, and whether a watchpoint its transfers
+    // touch stops the run in front of it instead.
     void stop_at_misaligned(std::uint32_t address, unsigned size, bool write);
     void execute_misaligned(std::uint32_t index);
     bool stops_at_watched_transfers(std::uint32_t index);
