@@ -13,6 +13,11 @@ namespace sim {
 
 void Cpu::execute_own(std::uint32_t at)
 {
+    if (!active_.block || !active_.block->contains(at)) {
+        run_.error = "an instruction to carry out outside the block that ran";
+        run_.reason = StopReason::Error;
+        return;
+    }
     const TimedBlock& block = *active_.block;
     const std::uint32_t index = block.index_of(at);
     switch (block.thumb ? OwnExecution::None : own_execution(block.instructions[index].word)) {

@@ -152,6 +152,11 @@ void Cpu::execute_misaligned(std::uint32_t index)
     const TimedBlock& block = *active_.block;
     const TimedInstruction t = block.instructions[index];
     const unsigned width = block.width();
+    if (!is_transfer(t.word, block.thumb)) {
+        run_.error = "a misaligned access by an instruction that makes none";
+        run_.reason = StopReason::Error;
+        return;
+    }
     if (stops_at_watched_transfers(index))
         return;
     // Its transfers come now, the first of them at its first data cycle.
