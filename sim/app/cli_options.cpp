@@ -233,6 +233,9 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
     value("--gdb", "PORT",
           "serve GDB on 127.0.0.1:PORT, the board halted until\nthe debugger resumes it",
           [](O o, V v) { o.gdb_port = std::uint16_t(parse_unsigned(v, 1, 65535, "port")); });
+    value("--web", "PORT",
+          "serve the board's page on http://127.0.0.1:PORT/ (0:\nany free port; the address is printed)",
+          [](O o, V v) { o.web_port = std::uint16_t(parse_unsigned(v, 0, 65535, "port")); });
 }
 
 void CommandLine::count(const std::string& name, Times times)

@@ -3,6 +3,7 @@
 #include "board_loop.h"
 #include "terminal.h"
 #include "terminal_keys.h"
+#include "web_view.h"
 
 #include <unistd.h>
 
@@ -15,11 +16,14 @@ namespace sim::app {
 
 namespace {
 
-std::string title(const CliOptions& options)
+std::string title(Session& session)
 {
     char crystal[40];
-    std::snprintf(crystal, sizeof crystal, ", %g MHz crystal", options.xtal_hz / 1e6);
-    return std::filesystem::path(options.elf_path).filename().string() + crystal;
+    std::snprintf(crystal, sizeof crystal, ", %g MHz crystal", session.options().xtal_hz / 1e6);
+    std::string title = std::filesystem::path(session.options().elf_path).filename().string() + crystal;
+    if (const WebServer* server = session.web_server())
+        title += ", page on http://127.0.0.1:" + std::to_string(server->port()) + "/";
+    return title;
 }
 
 // The board drawn in the terminal, worked from its keys.
@@ -54,8 +58,11 @@ int run_interactive(Session& session)
     BoardLoop loop(session, [&](const std::string& line) { said.push_back(line); });
     RunResult last;
     {
-        TerminalView view(title(session.options()));
+        TerminalView view(title(session));
         loop.attach(view);
+        std::optional<WebView> page;
+        if (WebServer* server = session.web_server())
+            loop.attach(page.emplace(session.board(), *server));
         last = loop.run();
     }
     for (const std::string& line : said)

@@ -84,6 +84,17 @@ std::optional<GdbListener> listen_for_gdb(const CliOptions& options)
     }
 }
 
+std::unique_ptr<WebServer> serve_web(const CliOptions& options)
+{
+    if (!options.web_port)
+        return nullptr;
+    try {
+        return std::make_unique<WebServer>(*options.web_port);
+    } catch (const std::runtime_error& e) {
+        throw InputError(e.what());
+    }
+}
+
 BoardConfig board_config(const CliOptions& options)
 {
     TimeOfDay start = options.rtc_start.value_or(host_local_time());
@@ -112,6 +123,7 @@ Session::Session(CliOptions options)
       end_ns_(end_ns(options_, script_)),
       recorders_(options_, inputs(options_)),
       gdb_listener_(listen_for_gdb(options_)),
+      web_server_(serve_web(options_)),
       board_(std::make_unique<Board>(board_config(options_)))
 {
     end_ = end_ns_ ? board_->time().at_ns(*end_ns_) : kNever;

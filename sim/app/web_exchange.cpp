@@ -2,12 +2,15 @@
 
 namespace sim::app {
 
-bool WebExchange::post(const WebCommand& command)
+bool WebExchange::post(const Control& command)
 {
-    std::lock_guard lock(mutex_);
-    if (closed_ || commands_.size() >= kMaxWaitingCommands)
-        return false;
-    commands_.push_back(command);
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_ || commands_.size() >= kMaxWaitingCommands)
+            return false;
+        commands_.push_back(command);
+    }
+    new_command_.notify_one();
     return true;
 }
 
@@ -37,10 +40,11 @@ bool WebExchange::closed() const
     return closed_;
 }
 
-std::vector<WebCommand> WebExchange::take_commands()
+std::vector<Control> WebExchange::take_commands(std::chrono::milliseconds timeout)
 {
-    std::lock_guard lock(mutex_);
-    std::vector<WebCommand> taken(commands_.begin(), commands_.end());
+    std::unique_lock lock(mutex_);
+    new_command_.wait_for(lock, timeout, [&] { return closed_ || !commands_.empty(); });
+    std::vector<Control> taken(commands_.begin(), commands_.end());
     commands_.clear();
     return taken;
 }

@@ -5,7 +5,7 @@
 // streams wait for. Everything here is guarded by one mutex.
 #pragma once
 
-#include "web_command.h"
+#include "board_control.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -35,7 +35,7 @@ public:
     using Answer = std::promise<std::string>;
 
     // Server side. False when the queue is full or the exchange is closed.
-    bool post(const WebCommand& command);
+    bool post(const Control& command);
     // The file's bytes as the loop makes them; broken when the loop ends first.
     std::future<std::string> ask(WebDownload which);
     // The latest frame if newer than `seen`, waiting for one up to
@@ -43,8 +43,9 @@ public:
     std::optional<Frame> next_frame(std::uint64_t seen, std::chrono::milliseconds timeout);
     bool closed() const;
 
-    // Loop side.
-    std::vector<WebCommand> take_commands();
+    // Loop side. The commands posted so far, waiting up to `timeout` for
+    // one when none is there.
+    std::vector<Control> take_commands(std::chrono::milliseconds timeout);
     std::vector<std::pair<WebDownload, Answer>> take_downloads();
     void publish(std::string json);
     // The loop is done: waiters wake, downloads still asked for are broken,
@@ -54,7 +55,8 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable new_frame_;
-    std::deque<WebCommand> commands_;
+    std::condition_variable new_command_;
+    std::deque<Control> commands_;
     std::vector<std::pair<WebDownload, Answer>> downloads_;
     Frame latest_;
     bool closed_ = false;

@@ -86,7 +86,7 @@ std::string frame_json(const WebFrame& f)
     j += ",\"clocks\":" + json_string(f.clocks);
     j += ",\"pace\":" + json_string(f.pace);
     j += std::string(",\"paused\":") + (f.paused ? "true" : "false");
-    j += ",\"speed\":" + json_number(f.speed);
+    j += ",\"speed\":" + json_string(f.speed);
     j += ",\"violations\":[";
     for (std::size_t i = 0; i < f.violations.size(); ++i)
         j += (i ? "," : "") + json_string(f.violations[i]);

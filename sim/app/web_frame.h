@@ -26,9 +26,9 @@ struct WebFrame {
     double seconds = 0;                             // virtual time
     Rtc::Time rtc;
     std::string clocks;                             // "CCLK 12 MHz  PCLK 3 MHz  MAM off"
-    std::string pace;                               // "real time", "paused", ...
+    std::string pace;                               // "real time", "paused", "halted", ...
     bool paused = false;
-    double speed = 1;
+    std::string speed;                              // "x1", "fast", ...
     std::vector<std::string> violations;            // one sentence each kind; empty when none
 
     // The waveform: each signal's level at `wave_from_ns` and the moments

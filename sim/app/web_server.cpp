@@ -1,6 +1,7 @@
 #include "web_server.h"
 
 #include "web_assets.h"
+#include "web_command.h"
 #include "web_guard.h"
 
 #include <httplib.h>
@@ -103,7 +104,7 @@ void WebServer::route()
         const auto parsed = parse_web_command(req.body);
         if (const std::string* why = std::get_if<std::string>(&parsed))
             return refuse(res, 400, *why);
-        if (!exchange_.post(std::get<WebCommand>(parsed)))
+        if (!exchange_.post(std::get<Control>(parsed)))
             return refuse(res, 503, "the board is busy, try again");
         res.status = 204;
     });

@@ -18,6 +18,8 @@ struct GuardCase {
     bool served;
 };
 
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
 class WebGuard : public testing::TestWithParam<GuardCase> {};
 
 TEST_P(WebGuard, ServesOnlyTheLoopbackPage)
