@@ -1,6 +1,8 @@
 #include "web_frame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace sim::app {
 
@@ -60,13 +62,12 @@ void take_waveform(WebFrame& frame, const PinHistory& history, std::uint64_t now
     frame.wave_to_ns = now_ns;
     frame.wave.clear();
     for (const PinHistory::Signal& s : history.signals()) {
-        WebFrame::Trace trace{std::string(s.name), s.first_level, {}};
-        for (const PinHistory::Change& c : s.changes) {
-            if (c.ns <= frame.wave_from_ns)
-                trace.first_level = c.level;
-            else
-                trace.changes_ns.push_back(c.ns);
-        }
+        // The history holds more than the strip: start at the strip's first change.
+        auto first = std::upper_bound(s.changes.begin(), s.changes.end(), frame.wave_from_ns,
+                                      [](std::uint64_t ns, const PinHistory::Change& c) { return ns < c.ns; });
+        WebFrame::Trace trace{std::string(s.name), first == s.changes.begin() ? s.first_level : std::prev(first)->level, {}};
+        for (auto c = first; c != s.changes.end(); ++c)
+            trace.changes_ns.push_back(c->ns);
         frame.wave.push_back(std::move(trace));
     }
 }

@@ -10,12 +10,16 @@ namespace {
 // them in Host and Origin.
 constexpr std::string_view kLoopbackNames[] = {"127.0.0.1", "localhost"};
 
+// A browser leaves out the scheme's default port, 80 for http.
+constexpr std::uint16_t kHttpPort = 80;
+
 bool loopback_authority(std::string_view authority, std::uint16_t port)
 {
     const std::string suffix = ":" + std::to_string(port);
-    if (!authority.ends_with(suffix))
+    if (authority.ends_with(suffix))
+        authority.remove_suffix(suffix.size());
+    else if (port != kHttpPort)
         return false;
-    authority.remove_suffix(suffix.size());
     for (std::string_view name : kLoopbackNames)
         if (sim::equals_ignoring_case(authority, name))
             return true;

@@ -12,9 +12,10 @@ namespace sim::app {
 
 namespace {
 
-// Enough threads for several pages, each holding one for its event stream
-// and a few for its requests.
-constexpr std::size_t kThreads = 16;
+// A thread serves one connection while it is open: a page holds one for
+// its event stream and one or two kept alive for its commands, so this is
+// enough for about a dozen pages at once.
+constexpr std::size_t kThreads = 32;
 // A stream says something at least this often, so that a page gone away
 // is noticed and its thread freed.
 constexpr auto kStreamIdle = std::chrono::milliseconds(1000);

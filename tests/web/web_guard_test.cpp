@@ -16,6 +16,7 @@ struct GuardCase {
     std::string host;
     std::string origin;
     bool served;
+    std::uint16_t port = kPort;
 };
 
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
@@ -25,7 +26,7 @@ class WebGuard : public testing::TestWithParam<GuardCase> {};
 TEST_P(WebGuard, ServesOnlyTheLoopbackPage)
 {
     const GuardCase& c = GetParam();
-    const auto refusal = sim::app::web_refusal(c.host, c.origin, kPort);
+    const auto refusal = sim::app::web_refusal(c.host, c.origin, c.port);
     EXPECT_EQ(!refusal, c.served) << "Host " << c.host << ", Origin " << c.origin << ": "
                                   << refusal.value_or("served");
 }
@@ -50,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"host_of_another_port", "127.0.0.1:80", "", false},
         GuardCase{"port_with_a_prefix", "127.0.0.1:18080", "", false},
         GuardCase{"no_host", "", "", false},
-        GuardCase{"ipv6_loopback_not_listened_on", "[::1]:8080", "", false}),
+        GuardCase{"ipv6_loopback_not_listened_on", "[::1]:8080", "", false},
+        GuardCase{"port_80_left_out", "127.0.0.1", "http://localhost", true, 80},
+        GuardCase{"port_80_given", "localhost:80", "http://127.0.0.1:80", true, 80},
+        GuardCase{"port_80_foreign_origin", "127.0.0.1", "http://evil.example", false, 80}),
     [](const testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
 
 } // namespace
