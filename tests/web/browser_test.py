@@ -191,17 +191,28 @@ class BoardPage(unittest.TestCase):
         self.assertTrue(all((l1, l2) == ("BT INC", "") for _, l1, l2 in held), f"while held: {held}")
         self.wait_for_screen(lambda l1, l2: l1 != "BT INC" and l1, "the banner gone after release", released)
 
-    def test_5_select_opens_the_reading_mode(self):
-        start = self.page_now()
-        self.hold("button-select")
-        self.wait_for(lambda: self.page_now() > start + 700, "the page's clock")
-        self.let_go("button-select")
-        self.wait_for_screen(lambda l1, l2: l1 == "O relogio deste", "the reading mode's first page", start)
-
-    def test_4_a_second_watcher_sees_frames_and_works_the_same_board(self):
+    def frames_within(self, seconds):
+        """Frames a watcher is sent over `seconds`, after the one it gets on arrival."""
         with urllib.request.urlopen(self.board.url + "events", timeout=5) as events:
-            first = next(line for line in events if line.startswith(b"data: "))
-            self.assertIn(b'"cells":', first)
+            next(line for line in events if line.startswith(b"data: "))
+            count, end = 0, time.monotonic() + seconds
+            while time.monotonic() < end:   # a quiet stream still says ":" every second
+                count += events.readline().startswith(b"data: ")
+            return count
+
+    # Each count is taken by a second watcher of the board, beside the page.
+    def test_4_frames_come_on_change_at_most_30_a_second_and_none_while_paused(self):
+        self.assertLessEqual(self.frames_within(1.0), 31)
+        self.assertEqual(http(self.board.url + "control", b"pause")[0], 204)
+        try:
+            self.wait_for(lambda: self.button("pause").text == "resume", "the page to show the pause")
+            self.assertEqual(self.frames_within(1.5), 0)
+        finally:
+            http(self.board.url + "control", b"resume")
+        self.wait_for(lambda: self.button("pause").text == "pause", "the page to show the board running")
+        self.assertGreater(self.frames_within(1.0), 3)
+
+    def test_5_another_client_works_the_same_board(self):
         start = self.page_now()
         self.assertEqual(http(self.board.url + "control", b"press dec")[0], 204)
         try:
@@ -210,12 +221,19 @@ class BoardPage(unittest.TestCase):
         finally:
             http(self.board.url + "control", b"release dec")
 
-    def test_6_reset_with_select_asks_to_set_the_clock(self):
+    def test_6_select_opens_the_reading_mode(self):
+        start = self.page_now()
+        self.hold("button-select")
+        self.wait_for(lambda: self.page_now() > start + 700, "the page's clock")
+        self.let_go("button-select")
+        self.wait_for_screen(lambda l1, l2: l1 == "O relogio deste", "the reading mode's first page", start)
+
+    def test_7_reset_with_select_asks_to_set_the_clock(self):
         start = self.page_now()
         self.button("reset-select").click()
         self.wait_for_screen(lambda l1, l2: l1 == "Acertar RTC", "\"Acertar RTC\"", start)
 
-    def test_7_another_sites_requests_are_refused(self):
+    def test_8_another_sites_requests_are_refused(self):
         url = self.board.url + "control"
         origin = f"http://127.0.0.1:{self.board.port}"
         cases = [
@@ -233,7 +251,7 @@ class BoardPage(unittest.TestCase):
             "return ['inc','dec','select'].map(b => document.getElementById('button-' + b).classList.contains('down'));")
         self.assertFalse(pressed[0])
 
-    def test_8_downloads_give_the_waveform_and_the_picture(self):
+    def test_9_downloads_give_the_waveform_and_the_picture(self):
         status, vcd = http(self.board.url + "board.vcd")
         self.assertEqual(status, 200)
         self.assertIn(b"$var wire 1", vcd)
