@@ -64,7 +64,7 @@ TEST_F(BoardLoopTest, APausedBoardStandsStepsAFrameAndResumesWithoutARush)
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_EQ(seconds(), paused_at);
-    EXPECT_EQ(view.last.pace, "paused");
+    EXPECT_EQ(view.last.pace, "paused at x1");
 
     give(Control::just(K::StepFrame));
     frame();
