@@ -215,7 +215,7 @@ BoardSnapshot BoardLoop::snapshot()
     s.speed = speed_;
     s.tap_ns = tap_ns_;
     s.pace = s.halted ? "halted"
-             : paused_ ? "paused"
+             : paused_ ? "paused at " + std::string(speed_name(speed_))
              : speed_ == Speed::Fast ? "fast"
              : pacer_.fell_behind() ? "behind real time"
              : speed_ == Speed::Real ? "real time"

@@ -24,7 +24,7 @@ struct BoardSnapshot {
     std::array<bool, kAllButtons.size()> pressed{};   // in the order of kAllButtons
     double seconds = 0;                               // virtual time
     Rtc::Time rtc;
-    std::string pace;        // "real time", "x10 real time", "behind real time", "fast", "paused", "halted"
+    std::string pace;        // "real time", "x10 real time", "behind real time", "fast", "paused at x1", "halted"
     bool halted = false;     // held by the debugger
     bool paused = false;
     Speed speed = Speed::Real;
