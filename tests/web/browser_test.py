@@ -179,17 +179,24 @@ class BoardPage(unittest.TestCase):
                                msg=f"lamp blinked every {period_s:.3f} s, the page says {rate}")
         self.driver.save_screenshot(ARGS.screenshot)
 
-    def test_3_holding_inc_shows_its_banner_until_release(self):
+    def banner_shown_while_held(self, banner, hold, let_go):
         start = self.page_now()
-        self.hold("button-inc")
-        banner = self.wait_for_screen(lambda l1, l2: (l1, l2) == ("BT INC", ""), "the INC banner", start)
+        hold()
+        shown = self.wait_for_screen(lambda l1, l2: (l1, l2) == (banner, ""), banner, start)
         # Held a while longer: nothing else may show meanwhile.
-        self.wait_for(lambda: self.page_now() > banner[0] + 700, "the page's clock")
+        self.wait_for(lambda: self.page_now() > shown[0] + 700, "the page's clock")
         released = self.page_now()
-        self.let_go("button-inc")
-        held = [s for s in self.screens(banner[0]) if s[0] <= released]
-        self.assertTrue(all((l1, l2) == ("BT INC", "") for _, l1, l2 in held), f"while held: {held}")
-        self.wait_for_screen(lambda l1, l2: l1 != "BT INC" and l1, "the banner gone after release", released)
+        let_go()
+        held = [s for s in self.screens(shown[0]) if s[0] <= released]
+        self.assertTrue(all((l1, l2) == (banner, "") for _, l1, l2 in held), f"while held: {held}")
+        self.wait_for_screen(lambda l1, l2: l1 != banner and l1, banner + " gone after release", released)
+
+    def test_3_holding_inc_by_mouse_shows_its_banner_until_release(self):
+        self.banner_shown_while_held("BT INC", lambda: self.hold("button-inc"), lambda: self.let_go("button-inc"))
+
+    def test_3_holding_the_key_d_shows_decs_banner_until_release(self):
+        keys = ActionChains(self.driver)
+        self.banner_shown_while_held("BT DEC", lambda: keys.key_down("d").perform(), lambda: keys.key_up("d").perform())
 
     def frames_within(self, seconds):
         """Frames a watcher is sent over `seconds`, after the one it gets on arrival."""
