@@ -185,7 +185,7 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
 
     flag("--headless", &CliOptions::headless,
          "no terminal view: print each new display frame with\nits virtual time");
-    value("--for", "DURATION", "virtual time to run (headless: 10s unless given;\ninteractive: until q)",
+    value("--for", "DURATION", "virtual time to run (headless: 10s unless given, with\n--web until a signal; interactive: until q)",
           [](O o, V v) { o.run_for_ns = parse_duration_ns(v); });
     flag("--fast", &CliOptions::fast, "interactive: as fast as the host can, not at the\nboard's speed");
     value("--press", "T:BUTTON", "press a button at virtual time T (repeatable)",

@@ -55,7 +55,8 @@ std::optional<std::uint64_t> end_ns(const CliOptions& options, const Script& scr
     std::optional<std::uint64_t> end = options.run_for_ns;
     if (!end && options.until_expectations)
         end = script.expectations.back().at_ns;
-    if (!end && options.headless)
+    // A page is watched by a person: with one, a headless run goes on until a signal.
+    if (!end && options.headless && !options.web_port)
         end = kDefaultHeadlessRunNs;
     if (end && !script.expectations.empty() && script.expectations.back().at_ns > *end) {
         const Expectation& late = script.expectations.back();

@@ -37,8 +37,9 @@ public:
     // Serving the board's page from the start, likewise; none without --web.
     WebServer* web_server() { return web_server_.get(); }
 
-    // Where the run ends: --for; headless without it, 10 s, or with
-    // --until-expectations the time of the last expectation; else kNever.
+    // Where the run ends: --for; headless without it, 10 s (with --web
+    // none), or with --until-expectations the time of the last
+    // expectation; else kNever.
     Cycles end() const { return end_; }
     // Something other than time ends the run: a signal came, or the
     // expectations are decided. The board was asked to stop then.

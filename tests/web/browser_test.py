@@ -69,11 +69,12 @@ def read_rom(tool):
 
 
 class Board:
-    """The program serving the page, headless, paced to the wall clock."""
+    """The program serving the page, headless, paced to the wall clock until
+    it is told to stop."""
 
     def __init__(self):
         self.process = subprocess.Popen(
-            [ARGS.program, "--headless", "--web", "0", "--rtc", "12:34:56", "--for", "120s", ARGS.firmware],
+            [ARGS.program, "--headless", "--web", "0", "--rtc", "12:34:56", ARGS.firmware],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.stderr = []
         for line in self.process.stderr:
@@ -88,8 +89,9 @@ class Board:
         self.url = f"http://127.0.0.1:{self.port}/"
 
     def stop(self):
+        """Ends the run as Ctrl-C or a kill does; its exit status."""
         self.process.terminate()
-        self.process.wait(timeout=10)
+        return self.process.wait(timeout=10)
 
 
 def http(url, body=None, headers=None):
@@ -120,7 +122,9 @@ class BoardPage(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
-        cls.board.stop()
+        status = cls.board.stop()
+        if status != 128 + 15:
+            raise AssertionError(f"SIGTERM ended the run with status {status}: " + "".join(cls.board.stderr))
 
     @staticmethod
     def wait_for(condition, what, limit=WAIT_S):
