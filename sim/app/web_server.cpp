@@ -54,7 +54,8 @@ WebServer::WebServer(std::uint16_t port) : http_(std::make_unique<httplib::Serve
         port_ = port;
     }
     if (port_ == 0)
-        throw std::runtime_error("web server on 127.0.0.1:" + std::to_string(port) + ": cannot listen there");
+        throw std::runtime_error("web server on 127.0.0.1:" + std::to_string(port) +
+                                 ": cannot listen there (the port is taken, or not this user's to take)");
     thread_ = std::thread([this] { http_->listen_after_bind(); });
 }
 
