@@ -65,7 +65,8 @@ void take_waveform(WebFrame& frame, const PinHistory& history, std::uint64_t now
         // The history holds more than the strip: start at the strip's first change.
         auto first = std::upper_bound(s.changes.begin(), s.changes.end(), frame.wave_from_ns,
                                       [](std::uint64_t ns, const PinHistory::Change& c) { return ns < c.ns; });
-        WebFrame::Trace trace{std::string(s.name), first == s.changes.begin() ? s.first_level : std::prev(first)->level, {}};
+        const bool first_level = first == s.changes.begin() ? s.first_level : std::prev(first)->level;
+        WebFrame::Trace trace{std::string(s.name), first_level, {}};
         for (auto c = first; c != s.changes.end(); ++c)
             trace.changes_ns.push_back(c->ns);
         frame.wave.push_back(std::move(trace));
@@ -94,8 +95,8 @@ std::string frame_json(const WebFrame& f)
     j += "],\"wave\":{\"span_us\":" + std::to_string((f.wave_to_ns - f.wave_from_ns) / 1000) + ",\"signals\":[";
     for (std::size_t i = 0; i < f.wave.size(); ++i) {
         const WebFrame::Trace& t = f.wave[i];
-        j += std::string(i ? "," : "") + "{\"name\":" + json_string(t.name) + ",\"first\":" + (t.first_level ? "1" : "0") +
-             ",\"changes\":[";
+        j += std::string(i ? "," : "") + "{\"name\":" + json_string(t.name);
+        j += std::string(",\"first\":") + (t.first_level ? "1" : "0") + ",\"changes\":[";
         for (std::size_t k = 0; k < t.changes_ns.size(); ++k)
             j += (k ? "," : "") + std::to_string((t.changes_ns[k] - f.wave_from_ns) / 1000);
         j += "]}";

@@ -46,6 +46,12 @@ WebServer::WebServer(std::uint16_t port) : http_(std::make_unique<httplib::Serve
     http_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     http_->set_payload_max_length(kMaxWebCommandBytes);
     http_->set_keep_alive_timeout(2);
+    // Not httplib's default, which adds SO_REUSEPORT: a second program on
+    // the same port would share its connections instead of being refused.
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     route();
     if (port == 0) {
         const int chosen = http_->bind_to_any_port("127.0.0.1");
@@ -56,12 +62,19 @@ WebServer::WebServer(std::uint16_t port) : http_(std::make_unique<httplib::Serve
     if (port_ == 0)
         throw std::runtime_error("web server on 127.0.0.1:" + std::to_string(port) +
                                  ": cannot listen there (the port is taken, or not this user's to take)");
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        http_->listen_after_bind();
+        listening_done_ = true;
+    });
 }
 
 WebServer::~WebServer()
 {
     exchange_.close();
+    // A stop before the server thread has begun to listen is not seen by
+    // it, so the stop waits for that (or for the listening to have failed).
+    while (!http_->is_running() && !listening_done_)
+        std::this_thread::yield();
     http_->stop();
     thread_.join();
 }

@@ -7,6 +7,7 @@
 
 #include "web_exchange.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -36,6 +37,7 @@ private:
     WebExchange exchange_;
     std::unique_ptr<httplib::Server> http_;
     std::uint16_t port_ = 0;
+    std::atomic<bool> listening_done_ = false;
     std::thread thread_;
 };
 

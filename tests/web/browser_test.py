@@ -258,9 +258,7 @@ class BoardPage(unittest.TestCase):
                 self.assertEqual(http(url, body, headers)[0], status)
         self.assertEqual(http(self.board.url + "events", headers={"Origin": "http://evil.example"})[0], 403)
         # None of them pressed anything.
-        pressed = self.driver.execute_script(
-            "return ['inc','dec','select'].map(b => document.getElementById('button-' + b).classList.contains('down'));")
-        self.assertFalse(pressed[0])
+        self.assertNotIn("down", self.button("button-inc").get_attribute("class"))
 
     def test_9_downloads_give_the_waveform_and_the_picture(self):
         status, vcd = http(self.board.url + "board.vcd")

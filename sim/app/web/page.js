@@ -170,7 +170,11 @@ function bindButtons() {
   for (const name of BUTTONS) {
     const push = pushes[name] = pushable(name);
     const element = document.getElementById("button-" + name);
-    element.addEventListener("pointerdown", e => { e.preventDefault(); element.setPointerCapture(e.pointerId); push.down(); });
+    element.addEventListener("pointerdown", e => {
+      e.preventDefault();
+      element.setPointerCapture(e.pointerId);
+      push.down();
+    });
     element.addEventListener("pointerup", () => push.up());
     element.addEventListener("pointercancel", () => push.up());
     element.addEventListener("contextmenu", e => e.preventDefault());
