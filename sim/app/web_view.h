@@ -20,8 +20,9 @@ class WebView : public BoardView {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Frames at most this often.
-    static constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+    // Frames at most this often: a little under the loop's frame, so that
+    // a frame is not skipped when the loop's comes a little early.
+    static constexpr auto kFrameInterval = std::chrono::milliseconds(30);
     // The waveform strip's span, and the span the VCD download holds.
     static constexpr std::uint64_t kStripNs = 400'000'000;
     static constexpr std::uint64_t kVcdNs = 10'000'000'000;

@@ -131,7 +131,7 @@ function draw(f) {
 function send(command) {
   fetch("control", { method: "POST", body: command }).then(reply => {
     if (!reply.ok) reply.text().then(why => console.warn(command + ": " + reply.status + " " + why));
-  });
+  }, failure => console.warn(command + ": " + failure));
 }
 
 // A push on a button or its key: a tap if let go soon, else held until let
