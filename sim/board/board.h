@@ -52,8 +52,9 @@ public:
     // holds the fill pattern again, the display module runs its power-on
     // reset, GPIO, system control (VPB divider, PLL, memory accelerator) are
     // at their reset values and the core is in reset state at the reset
-    // vector. Flash keeps its image, the RTC (battery-backed) its time and
-    // its counting, and a button held down stays held.
+    // vector. Flash keeps its image, the RTC its time and its counting (it
+    // runs from VBAT while VDD is off: UM10139, chapter "Real Time Clock"),
+    // and a button held down stays held.
     void power_cycle();
 
     // The board runs on from where it stands, past a breakpoint there.
