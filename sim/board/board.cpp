@@ -32,15 +32,12 @@ Board::Board(const BoardConfig& config)
     // through the memory accelerator, peripherals through the VPB bridge.
     cpu_.set_bus_timing(bus_timing_);
     system_control_.on_power_down([this](SystemControl::PowerMode) { cpu_.stop_clock(); });
-    cpu_.reset();
-    // The boot loader, which runs before user code, is not modelled; it
-    // leaves the flash mapped as user code expects.
-    system_control_.boot_loader_done();
+    boot_loader_.start();
 }
 
 void Board::load(const ElfImage& image)
 {
-    load_into(image, memory_);
+    checksum_fix_ = program_flash(image, memory_);
 }
 
 Button Board::wired_button(ButtonId id)
