@@ -50,7 +50,8 @@ public:
     Board& operator=(const Board&) = delete;
 
     // Programs the image into flash (and whatever else its segments load),
-    // as lpc21isp and OpenOCD do: with the vector checksum at 0x14.
+    // as lpc21isp and OpenOCD do: with the vector checksum at 0x14. The
+    // boot loader looks at flash 3 ms after power-up, so load before.
     void load(const ElfImage& image);
     // What programming changed of the image's own word at 0x14, if anything.
     const std::optional<VectorChecksumFix>& vector_checksum_fix() const { return checksum_fix_; }
