@@ -1,6 +1,7 @@
 #include "run_report.h"
 
 #include "charrom_a00.h"
+#include "hex.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +56,30 @@ std::optional<std::string> nothing_shown(const Hd44780& lcd)
     return "every cell is dark";
 }
 
+// The boot loader's assumed run time, what programming changed of the
+// image, and where the boot loader left the board.
+void print_boot(Board& board, std::ostream& out)
+{
+    const BootLoader& boot = board.boot_loader();
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "boot: the boot loader decides %g ms after reset (assumed: the user manual's bound, "
+                  "no published run time: docs/timing.md)\n",
+                  BootLoader::kRunNs / 1e6);
+    out << text;
+    if (const auto& fix = board.vector_checksum_fix())
+        out << "boot: the vector checksum at 0x14 was " << hex(fix->image_word) << " in the image, programmed as "
+            << hex(fix->programmed_word) << " (as lpc21isp and OpenOCD write it)\n";
+    if (boot.state() == BootLoader::State::NoValidUserCode) {
+        std::snprintf(text, sizeof text,
+                      "boot: no valid user code (the vectors at 0x00-0x1C add up to %s, not 0): from %.3f ms the "
+                      "board sits in the boot loader, waiting for ISP commands on UART0, and runs nothing of the "
+                      "image\n",
+                      hex(boot.found_sum()).c_str(), board.time().to_seconds(boot.decision_at()) * 1e3);
+        out << text;
+    }
+}
+
 } // namespace
 
 std::string clocks_summary(Board& board)
@@ -66,6 +91,7 @@ std::string clocks_summary(Board& board)
 
 void print_run_report(Board& board, std::ostream& out)
 {
+    print_boot(board, out);
     std::istringstream report(board.display().report());
     for (std::string line; std::getline(report, line);)
         out << "display: " << line << '\n';

@@ -59,7 +59,7 @@ TEST(ViolationReport, TheShippedFirmwareAt60MHzShowsTheClockWithoutViolations)
 {
     ProgramRun run = run_sim({"--headless", "--for", "3s", "--rtc", "12:34:56", "--xtal", "60MHz", firmware_elf()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.err.starts_with("display: no violations\n")) << run.err;
+    EXPECT_NE(run.err.find("\ndisplay: no violations\n"), std::string::npos) << run.err;
     auto frames = frames_of(run.out);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().line2, " 12:34:58       ");
