@@ -71,6 +71,8 @@ public:
     // is told.
     void end_of_run(int status);
 
+    // The board as it stands; the lamp is looked at (lit since the last
+    // snapshot), so a frame takes one for all its views.
     BoardSnapshot snapshot();
     Speed speed() const { return speed_; }
     bool paused() const { return paused_; }

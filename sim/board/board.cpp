@@ -33,15 +33,7 @@ Board::Board(const BoardConfig& config)
     // through the memory accelerator, peripherals through the VPB bridge.
     cpu_.set_bus_timing(bus_timing_);
     system_control_.on_power_down([this](SystemControl::PowerMode) { cpu_.stop_clock(); });
-    start_core();
-}
-
-void Board::start_core()
-{
-    cpu_.reset();
-    // The boot loader, which runs before user code, is not modelled; it
-    // leaves the flash mapped as user code expects.
-    system_control_.boot_loader_done();
+    boot_loader_.start();
 }
 
 void Board::power_cycle()
@@ -52,12 +44,12 @@ void Board::power_cycle()
     // After the pins have let go, so that the module starts from what
     // they drive once the chip is in reset.
     display_.power_on();
-    start_core();
+    boot_loader_.start();
 }
 
 void Board::load(const ElfImage& image)
 {
-    load_into(image, memory_);
+    checksum_fix_ = program_flash(image, memory_);
 }
 
 Button Board::wired_button(ButtonId id)

@@ -46,7 +46,9 @@ public:
     GpioBlock selected(int port) const { return ports_[port].selected; }
     void select(int port, GpioBlock b);
     // A chip reset: every pin an input, the latches 0, both ports with the
-    // legacy registers. What the board drives onto the pins stays.
+    // legacy registers (UM10139, chapter "GPIO", register descriptions:
+    // IODIR, IOSET, FIODIR, FIOSET reset to 0; chapter "System control
+    // block", SCS reset 0). What the board drives onto the pins stays.
     void reset();
 
 private:

@@ -72,8 +72,11 @@ public:
     // Power-on happens at construction, at time.now().
     explicit Hd44780(TimeBase& time);
     // The supply goes off and comes back now: the module forgets all it was
-    // told (DDRAM blank, CGRAM cleared, 8-bit interface, display off) and
-    // runs its power-on reset again. Its violations so far are kept.
+    // told and runs its power-on reset again, ending in the state of the
+    // HD44780U data sheet's "Initializing by Internal Reset Circuit" (8-bit
+    // interface, one line, display off, increment, no shift; DDRAM blank).
+    // CGRAM, which that state leaves undefined, reads 0. Its violations so
+    // far are kept for the run's report.
     void power_on();
 
     // Oscillator frequency: execution times scale with 270 kHz / fosc.

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::uint32_t kCode = 0x100;
 constexpr std::uint32_t kBranchToSelf = 0xEAFFFFFE;
+// Exception vectors that add up to 0, so that the boot loader hands the
+// core over to the code the test puts in flash (boot_loader.h).
+constexpr std::array<std::uint32_t, 8> kValidVectors{};
 
 struct LoopCase {
     const char* name;
@@ -100,6 +103,7 @@ protected:
     LoopSkipping()
     {
         for (Board* b : {&stepped, &skipping}) {
+            b->memory().write_words(0, kValidVectors);
             std::vector<std::uint32_t> words = GetParam().words;
             words.push_back(kBranchToSelf);
             b->memory().write_words(kCode, words);

@@ -41,8 +41,9 @@ void TmuxPane::start_sim(const std::string& args, const std::string& environment
     std::string saved = (scratch_dir() / "stty").string();
     pid_file_ = scratch_dir() / "pid";
     // The program in place of a shell that has written its process number.
-    type("stty -g > " + saved + "; sh -c \"echo \\$\\$ > " + pid_file_.string() + "; exec " + (environment.empty() ? "" : "env " + environment + " ") + SIM_PROGRAM " " + args +
-         " " + firmware_elf() + "\"; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
+    const std::string env = environment.empty() ? "" : "env " + environment + " ";
+    type("stty -g > " + saved + "; sh -c \"echo \\$\\$ > " + pid_file_.string() + "; exec " + env +
+         SIM_PROGRAM " " + args + " " + firmware_elf() + "\"; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
     tmux("send-keys Enter");
 }
 

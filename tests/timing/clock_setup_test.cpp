@@ -36,7 +36,8 @@ struct SetupRun {
 void run(SetupRun& r, const char* image)
 {
     r.board.load(sim::load_elf(image));
-    r.board.run_for(r.board.time().from_ns(2'000'000));
+    // The boot loader's run, then 2 ms of the image's.
+    r.board.run_for(r.board.time().from_ns(sim::BootLoader::kRunNs + 2'000'000));
     r.edges = r.board.heartbeat().edges();
     for (const sim::BusAccess& a : r.board.trace().accesses()) {
         if (a.write && a.address == sim::lpc2148::PLL0FEED && a.value == 0x55) {
@@ -103,7 +104,7 @@ TEST(ClockSetup, APowerCycleStartsAtTheCrystalsClockAndTheSetUpRepeats)
     EXPECT_EQ(scb.accelerator().mode(), sim::MemoryAccelerator::Mode::Off);
     EXPECT_EQ(scb.accelerator().fetch_clocks(), sim::MemoryAccelerator::kResetFetchClocks);
 
-    r.board.run_for(r.board.time().from_ns(2'000'000));
+    r.board.run_for(r.board.time().from_ns(sim::BootLoader::kRunNs + 2'000'000));
     EXPECT_EQ(r.board.time().hz(), 60'000'000u);
     EXPECT_EQ(gaps(r.board.heartbeat().edges()), kEdgeGaps) << "the fast GPIO handed back at reset and taken again";
 }
