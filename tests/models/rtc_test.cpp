@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 namespace sim {
 void PrintTo(const Rtc::Time& t, std::ostream* os)
@@ -68,7 +70,19 @@ TEST_P(RtcCcrTest, CountsOnlyWithTheClockEnabledFromTheOscillator)
     EXPECT_EQ(reg(CCR), ccr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RtcCcrTest, ::testing::Values(0x00, 0x01, 0x10, 0x03, 0x12, 0x13, 0x11));
+// Each case by the CCR bits it sets: CLKEN_CLKSRC, or none.
+std::string ccr_bits(const ::testing::TestParamInfo<std::uint32_t>& info)
+{
+    std::string name;
+    const std::pair<std::uint8_t, const char*> bits[] = {{Rtc::kClkEn, "CLKEN"}, {Rtc::kCtcRst, "CTCRST"},
+                                                          {Rtc::kClkSrc, "CLKSRC"}};
+    for (auto [bit, bit_name] : bits)
+        if (info.param & bit)
+            name += (name.empty() ? "" : "_") + std::string(bit_name);
+    return name.empty() ? "none" : name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RtcCcrTest, ::testing::Values(0x00, 0x01, 0x10, 0x03, 0x12, 0x13, 0x11), ccr_bits);
 
 TEST_F(RtcTest, PowersUpStopped)
 {
@@ -96,7 +110,8 @@ TEST_P(RtcClockRateTest, TicksExactlyOncePerSecondOfVirtualTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, RtcClockRateTest, ::testing::Values(12'000'000u, 60'000'000u, 14'745'600u, 1'000'003u));
+INSTANTIATE_TEST_SUITE_P(Clocks, RtcClockRateTest, ::testing::Values(12'000'000u, 60'000'000u, 14'745'600u, 1'000'003u),
+                         [](const auto& info) { return "pclk_" + std::to_string(info.param) + "_Hz"; });
 
 struct CarryCase {
     Rtc::Time before, after;
