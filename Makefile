@@ -49,8 +49,8 @@ install: simulator
 test: firmware sim
 	tools/run-tests --preset host -j $(JOBS)
 
-# The simulator and every test again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer: any finding fails the test that made it.
+# The simulator again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and every test run against it: any finding fails the test that made it.
 test-asan: firmware
 	cmake --preset host-asan >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS)
