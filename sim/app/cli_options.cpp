@@ -1,9 +1,9 @@
 #include "cli_options.h"
 
 #include "duration.h"
-#include "interactive.h"
 #include "lpc2148_map.h"
 #include "scaled_decimal.h"
+#include "terminal_keys.h"
 #include "user_text.h"
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,10 @@
 #include "run_report.h"
 
+#include "charrom_a00.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 namespace sim::app {
@@ -37,6 +41,20 @@ std::string cclk_source(const SystemControl& scb)
            std::to_string(pll.divider()) + ", from a " + mhz(pll.fosc_hz()) + " crystal)";
 }
 
+// Why a person looking at the module sees nothing on it, if nothing is lit:
+// the display is off, or every cell it shows is dark.
+std::optional<std::string> nothing_shown(const Hd44780& lcd)
+{
+    if (!lcd.display_on())
+        return "the display is off";
+    const GlyphsShown shown = glyphs_shown(lcd);
+    for (const auto& row : shown)
+        for (const Glyph& glyph : row)
+            if (std::any_of(glyph.begin(), glyph.end(), [](std::uint8_t dots) { return dots != 0; }))
+                return std::nullopt;
+    return "every cell is dark";
+}
+
 } // namespace
 
 std::string clocks_summary(Board& board)
@@ -51,6 +69,13 @@ void print_run_report(Board& board, std::ostream& out)
     std::istringstream report(board.display().report());
     for (std::string line; std::getline(report, line);)
         out << "display: " << line << '\n';
+    // A module that ends dark after a faulty bus is the failure a user must
+    // not miss in a run that otherwise ends as done.
+    const auto& violations = board.display().violations();
+    if (!violations.empty())
+        if (auto why = nothing_shown(board.display()))
+            out << "display: shows nothing at the end of the run (" << *why << "), after " << violations.size()
+                << (violations.size() == 1 ? " violation\n" : " violations\n");
     for (const FaultTally& tally : board.trace().faults()) {
         char when[96];
         std::snprintf(when, sizeof when, ", %sat %.6f ms (cycle %llu)", tally.count == 1 ? "" : "first ",

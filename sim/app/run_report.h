@@ -19,7 +19,10 @@ std::string violations_summary(Board& board);
 std::string clocks_summary(Board& board);
 
 // The display's full report of violations and the unexpected bus accesses, each
-// line marked with where it comes from. The accesses are counted by kind and
+// line marked with where it comes from. After violations, a module that
+// shows nothing at the end (display off, or every cell dark) gets a line of
+// its own: "display: shows nothing at the end of the run (the display is
+// off), after 2411 violations". The accesses are counted by kind and
 // register, one line each: "bus: 3 reads of write-only IO0CLR (0xE002800C),
 // first at 12.500000 ms (cycle 150000)". Then the chip: its clocks and
 // memory accelerator as the run left them, the timing the model assumes

@@ -48,6 +48,15 @@ public:
     // Programs the image into flash (and whatever else its segments load).
     void load(const ElfImage& image);
 
+    // Switches the board off and on again, its virtual time going on: RAM
+    // holds the fill pattern again, the display module runs its power-on
+    // reset, GPIO, system control (VPB divider, PLL, memory accelerator) are
+    // at their reset values and the core is in reset state at the reset
+    // vector. Flash keeps its image, the RTC its time and its counting (it
+    // runs from VBAT while VDD is off: UM10139, chapter "Real Time Clock"),
+    // and a button held down stays held.
+    void power_cycle();
+
     // The board runs on from where it stands, past a breakpoint there.
     RunResult run_for(Cycles cycles) { return cpu_.continue_until(time_.now() + cycles); }
     RunResult run_until(Cycles time) { return cpu_.continue_until(time); }
@@ -68,7 +77,9 @@ public:
 
 private:
     Button wired_button(ButtonId id);
+    void start_core();
 
+    std::uint32_t ram_fill_;
     TimeBase time_;
     BusTrace trace_;
     UnicornEngine engine_;
