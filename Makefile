@@ -13,6 +13,10 @@ HOST_DIR := build/host
 FUZZ_DIR := build/fuzz
 ASAN_DIR := build/host-asan
 
+# The builds print their warnings and errors, not a line per file; the tests
+# print their failures and a summary (tools/run-tests).
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all deps firmware sim simulator run install test test-asan soak bench fuzz flash clean
 
 all: firmware sim
@@ -43,14 +47,14 @@ install: simulator
 	cmake --install $(HOST_DIR) --prefix $(PREFIX)
 
 test: firmware sim
-	ctest --preset host -j $(JOBS)
+	tools/run-tests --preset host -j $(JOBS)
 
-# The simulator and every test again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer: any finding fails the test that made it.
+# The simulator again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and every test run against it: any finding fails the test that made it.
 test-asan: firmware
 	cmake --preset host-asan >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	ctest --preset host-asan -j $(JOBS)
+	tools/run-tests --preset host-asan -j $(JOBS)
 
 # The long soak: SOAK_HOURS virtual hours of random presses (24 unless
 # given), every invariant watched; prints its figures.

@@ -2,6 +2,7 @@
 // in the mode's SPSR, the mode switched, IRQ (and for FIQ also FIQ) masked,
 // LR set to the return address the handler expects, PC at the vector.
 #include "core_fixture.h"
+#include "support/case_name.h"
 
 #include <ostream>
 
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Lpc2148, SynchronousException, ::testing::Values(
                   ArmException::PrefetchAbort, kUnmapped, 0x0C, Mode::Abort, kUnmapped + 4},
     ExceptionCase{"jump into peripheral space", 0xE1A0F001, 0xE0028000,
                   ArmException::PrefetchAbort, 0xE0028000, 0x0C, Mode::Abort,
-                  0xE0028000 + 4}));
+                  0xE0028000 + 4}),
+    firmware_test::NamedByWhat());
 
 TEST_F(CoreTest, WriteToFlashLeavesFlashUnchanged)
 {
@@ -154,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Lpc2148, InterruptLine, ::testing::Values(
     InterruptCase{"IRQ, only FIQ masked", false, kSystem | psr::kFiqMask, true},
     InterruptCase{"IRQ, IRQ masked", false, kSystem | psr::kIrqMask, false},
     InterruptCase{"FIQ, only IRQ masked", true, kSystem | psr::kIrqMask, true},
-    InterruptCase{"FIQ, FIQ masked", true, kSystem | psr::kFiqMask, false}));
+    InterruptCase{"FIQ, FIQ masked", true, kSystem | psr::kFiqMask, false}),
+    firmware_test::NamedByWhat());
 
 } // namespace
 } // namespace sim::testing

@@ -62,7 +62,8 @@ TEST_P(DotPicture, LitAndUnlitDotsAndGapsHaveTheirColours)
         EXPECT_EQ(image.at(p.x, p.y), p.want) << p.what << " at (" << p.x << "," << p.y << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, DotPicture, ::testing::Values(1u, 3u));
+INSTANTIATE_TEST_SUITE_P(Scales, DotPicture, ::testing::Values(1u, 3u),
+                         [](const auto& info) { return "scale_" + std::to_string(info.param); });
 
 TEST(DotPicture, MarginIsTheSameOnEverySide)
 {

@@ -3,6 +3,7 @@
 #include "gpio.h"
 #include "legacy_gpio.h"
 #include "lpc2148_map.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Registers, GpioLatchTest, ::testing::Values(
     LatchCase{"SET of 0 changes nothing", 0x12345678, SET, 0, 0x12345678},
     LatchCase{"CLR clears only its 1 bits", 0xF0F0F0F0, CLR, 0x8000FF00, 0x70F000F0},
     LatchCase{"CLR of 0 changes nothing", 0x12345678, CLR, 0, 0x12345678},
-    LatchCase{"PIN loads the whole latch", 0xFFFFFFFF, PIN, 0x00A5000F, 0x00A5000F}));
+    LatchCase{"PIN loads the whole latch", 0xFFFFFFFF, PIN, 0x00A5000F, 0x00A5000F}),
+    firmware_test::NamedByWhat());
 
 TEST_F(GpioTest, PinReadsTheLatchOnOutputsAndTheExternalLevelOnInputs)
 {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 namespace sim {
 void PrintTo(const Rtc::Time& t, std::ostream* os)
@@ -68,7 +70,19 @@ TEST_P(RtcCcrTest, CountsOnlyWithTheClockEnabledFromTheOscillator)
     EXPECT_EQ(reg(CCR), ccr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RtcCcrTest, ::testing::Values(0x00, 0x01, 0x10, 0x03, 0x12, 0x13, 0x11));
+// Each case by the CCR bits it sets: CLKEN_CLKSRC, or none.
+std::string ccr_bits(const ::testing::TestParamInfo<std::uint32_t>& info)
+{
+    std::string name;
+    const std::pair<std::uint8_t, const char*> bits[] = {{Rtc::kClkEn, "CLKEN"}, {Rtc::kCtcRst, "CTCRST"},
+                                                          {Rtc::kClkSrc, "CLKSRC"}};
+    for (auto [bit, bit_name] : bits)
+        if (info.param & bit)
+            name += (name.empty() ? "" : "_") + std::string(bit_name);
+    return name.empty() ? "none" : name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RtcCcrTest, ::testing::Values(0x00, 0x01, 0x10, 0x03, 0x12, 0x13, 0x11), ccr_bits);
 
 TEST_F(RtcTest, PowersUpStopped)
 {
@@ -96,7 +110,8 @@ TEST_P(RtcClockRateTest, TicksExactlyOncePerSecondOfVirtualTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, RtcClockRateTest, ::testing::Values(12'000'000u, 60'000'000u, 14'745'600u, 1'000'003u));
+INSTANTIATE_TEST_SUITE_P(Clocks, RtcClockRateTest, ::testing::Values(12'000'000u, 60'000'000u, 14'745'600u, 1'000'003u),
+                         [](const auto& info) { return "pclk_" + std::to_string(info.param) + "_Hz"; });
 
 struct CarryCase {
     Rtc::Time before, after;
@@ -129,7 +144,11 @@ INSTANTIATE_TEST_SUITE_P(Times, RtcCarryTest, ::testing::Values(
     CarryCase{{0, 0, 59}, {0, 1, 0}, 0},
     CarryCase{{10, 59, 59}, {11, 0, 0}, 0},
     CarryCase{{23, 59, 59}, {0, 0, 0}, 1},
-    CarryCase{{9, 59, 61}, {10, 0, 0}, 0}));   // a loaded SEC beyond 59 carries on its next tick
+    CarryCase{{9, 59, 61}, {10, 0, 0}, 0}),   // a loaded SEC beyond 59 carries on its next tick
+    [](const auto& info) {
+        const Rtc::Time& t = info.param.before;
+        return "from_" + std::to_string(t.hour) + "_" + std::to_string(t.minute) + "_" + std::to_string(t.second);
+    });
 
 TEST_F(RtcTest, LongRunsCarryThroughDays)
 {
@@ -172,7 +191,12 @@ TEST_P(RtcLoadTest, WriteLoadsTheCounterMaskedToItsWidthAndKeepsThePhase)
 INSTANTIATE_TEST_SUITE_P(Counters, RtcLoadTest, ::testing::Values(
     LoadCase{SEC, 32, 42, 42}, LoadCase{SEC, 8, 0xFB, 0x3B}, LoadCase{SEC, 32, 0xFFFFFF40, 0},
     LoadCase{MIN, 32, 59, 59}, LoadCase{MIN, 8, 0x7F, 0x3F},
-    LoadCase{HOUR, 32, 23, 23}, LoadCase{HOUR, 8, 0x37, 0x17}, LoadCase{HOUR, 32, 0x20, 0}));
+    LoadCase{HOUR, 32, 23, 23}, LoadCase{HOUR, 8, 0x37, 0x17}, LoadCase{HOUR, 32, 0x20, 0}),
+    [](const auto& info) {   // SEC_8bit_251: the counter, the access's width, the value written
+        const LoadCase& c = info.param;
+        const char* counter = c.offset == SEC ? "SEC" : c.offset == MIN ? "MIN" : "HOUR";
+        return counter + ("_" + std::to_string(c.width)) + "bit_" + std::to_string(c.written);
+    });
 
 TEST_F(RtcTest, SubSecondPhaseSurvivesStopAndStart)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace soak {
 namespace {
 
@@ -30,7 +32,8 @@ TEST_P(ShortSoak, KeepsEveryInvariant)
     EXPECT_GT(f.findings.highest_page, 0) << "the reading text was never paged";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShortSoak, ::testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Seeds, ShortSoak, ::testing::Values(1),
+                         [](const auto& info) { return "seed_" + std::to_string(info.param); });
 
 } // namespace
 } // namespace soak
