@@ -196,7 +196,6 @@ private:
         std::uint32_t index;        // instruction inside the block
         unsigned number;            // k-th transfer of that instruction
         std::uint32_t address;      // of the instruction
-        std::uint32_t flags;        // CPSR as the access found it
     };
     // The last pass of a counted loop that the emulator ran: what it cost
     // and the bus's state as it began.

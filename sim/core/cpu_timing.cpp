@@ -15,6 +15,8 @@
 #include "arm_exceptions.h"
 #include "arm_fields.h"
 
+#include <algorithm>
+
 namespace sim {
 
 const TimedBlock& Cpu::timed_block(std::uint32_t address, std::uint32_t size, bool thumb)
@@ -249,32 +251,55 @@ void Cpu::charge_exception_entry(std::uint32_t from, ArmException kind)
 // The emulator reports a bus access but not the instruction that made it.
 // The block's loads and stores run in order, so the access belongs to the
 // first one, from the last one seen, whose condition passes and whose
-// address range (from the registers as they are now) covers it.
+// address range (from the registers as they are now) covers it. Where only
+// one of them can have made it, by its direction, the transfers it has left
+// and, for a literal, its address, neither flags nor registers are read.
 std::optional<Cpu::Transfer> Cpu::locate_transfer(std::uint32_t address, bool write)
 {
     if (!active_.block)
         return std::nullopt;
     const TimedBlock& block = *active_.block;
-    const std::uint32_t flags = cpsr();
-    RegisterReader regs = [this](unsigned n) { return reg(n); };
-    for (std::uint32_t i = active_.located.value_or(0); i < block.count(); ++i) {
+    const auto made = [&](std::uint32_t i) { return active_.located == i ? active_.located_transfers : 0u; };
+    const auto may_make = [&](std::uint32_t i) {
         const TimedInstruction& t = block.instructions[i];
         const DataAccess kind = t.decoded.access;
-        if (kind == DataAccess::None)
-            continue;
-        const unsigned done = active_.located == i ? active_.located_transfers : 0;
         const bool direction_fits = kind == DataAccess::Swap || (kind == DataAccess::Store) == write;
-        if (done >= t.decoded.cycles.transfers || !direction_fits ||
-            !arm::condition_passes(t.decoded.condition, flags))
-            continue;
-        const AddressRange range = block.thumb
-                                       ? thumb_data_address_range(std::uint16_t(t.word), t.address, regs)
-                                       : data_address_range(t.word, t.address, regs, flags & psr::kCarry);
-        if (!range.contains(address))
-            continue;
+        if (!direction_fits || made(i) >= t.decoded.cycles.transfers)
+            return false;
+        return !t.addressing.known() || t.addressing.range([](unsigned) { return 0u; }, false).contains(address);
+    };
+    const auto found = [&](std::uint32_t i) {
+        const unsigned done = made(i);
         active_.located = i;
         active_.located_transfers = done + 1;
-        return Transfer{i, done, t.address, flags};
+        return Transfer{i, done, block.instructions[i].address};
+    };
+    const auto first = std::lower_bound(block.transfers.begin(), block.transfers.end(),
+                                         active_.located.value_or(0));
+    unsigned candidates = 0;
+    std::uint32_t candidate = 0;
+    for (auto it = first; it != block.transfers.end() && candidates < 2; ++it) {
+        if (may_make(*it)) {
+            candidate = *it;
+            ++candidates;
+        }
+    }
+    // Read now if needed, for the costing that follows too.
+    active_.live_flags.reset();
+    if (candidates < 2)
+        return candidates ? std::optional(found(candidate)) : std::nullopt;
+    const auto flags = [&] {
+        if (!active_.live_flags)
+            active_.live_flags = cpsr();
+        return *active_.live_flags;
+    };
+    for (auto it = first; it != block.transfers.end(); ++it) {
+        const TimedInstruction& t = block.instructions[*it];
+        if (!may_make(*it) || (t.decoded.conditional && !arm::condition_passes(t.decoded.condition, flags())))
+            continue;
+        const bool carry = t.addressing.needs_carry() && (flags() & psr::kCarry);
+        if (t.addressing.range([this](unsigned n) { return reg(n); }, carry).contains(address))
+            return found(*it);
     }
     return std::nullopt;
 }
@@ -284,7 +309,6 @@ void Cpu::clock_peripheral_access(std::uint32_t address, bool write)
     auto t = locate_transfer(address, write);
     if (!t)
         return;
-    active_.live_flags = t->flags;
     cost_up_to(t->index, t->number);
     advance_to(active_.at);
     active_.at += bus_->clocks(write ? BusCycle::Write : BusCycle::Read, address, false, active_.at);
