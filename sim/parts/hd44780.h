@@ -156,8 +156,19 @@ private:
     int ddram_index(std::uint8_t address) const;   // -1 when undefined
     int line_length() const { return two_lines_ ? 40 : 80; }
 
-    // What a person sees, to decide whether on_change fires.
-    std::string appearance() const;
+    // What a person sees, to decide whether on_change fires: nothing while
+    // the display is off, else the 32 visible codes and the CGRAM rows of
+    // the glyphs among them (the rows of glyphs not shown are left 0). Built
+    // around every byte the module takes, so it is kept off the heap.
+    struct Appearance {
+        bool on = false;
+        std::array<std::uint8_t, 32> cells{};
+        std::array<std::uint8_t, 64> glyphs{};
+        bool operator==(const Appearance&) const = default;
+    };
+    Appearance appearance() const;
+    // The code in column `col` (0-15) of row 0 or 1, as visible_row.
+    std::uint8_t visible_code(int row, int col) const;
 
     // A stretch of real time from a cycle on; CCLK may change while it
     // lasts, the module's own clock does not.
