@@ -170,8 +170,8 @@ void Cpu::charge_block(std::uint32_t next_pc)
         runs = next_pc != block.end_address();
     else
         runs = active_.done == n - 1 && active_.transfers > 0;
-    if (untouched_and_uniform()) {
-        charge_whole_block(runs || !last.decoded.conditional);
+    if (uniform_rest()) {
+        charge_rest_of_block(runs || !last.decoded.conditional);
     } else {
         cost_through(n - 1, n);
         cost_instruction_rest(n - 1, block.ends_in_conditional_jump() ? runs : runs || instruction_runs(n - 1, n));
@@ -183,24 +183,32 @@ void Cpu::charge_block(std::uint32_t next_pc)
     end_block(n);
 }
 
-bool Cpu::untouched_and_uniform() const
+bool Cpu::uniform_rest() const
 {
-    return active_.done == 0 && !active_.fetched && active_.fetch_clocks &&
-           !active_.block->has_conditional_costs;
+    return active_.fetch_clocks && !active_.block->has_conditional_costs &&
+           active_.done < active_.block->count();
 }
 
-// Nothing of the block was costed yet, its fetches cost alike and only its
-// last instruction can have failed its condition: the table's sums do.
-void Cpu::charge_whole_block(bool last_runs)
+// The block's fetches cost alike and only its last instruction can have
+// failed its condition: the table's sums give what is left to cost, from
+// where the costing stands (the instruction at `done`, with its fetch and
+// first `transfers` transfers costed if an access came).
+void Cpu::charge_rest_of_block(bool last_runs)
 {
     const TimedBlock& block = *active_.block;
     const std::uint32_t n = block.count();
-    active_.at += Cycles(n) * *active_.fetch_clocks + block.data_and_internal_before[last_runs ? n : n - 1];
+    const std::uint32_t done = active_.done;
+    const std::uint32_t end = last_runs ? n : n - 1;   // those whose transfers and internal cycles count
+    active_.at += Cycles(n - done - (active_.fetched ? 1 : 0)) * *active_.fetch_clocks;
+    if (end > done)
+        active_.at += block.data_and_internal_before[end] - block.data_and_internal_before[done] - active_.transfers;
     for (std::uint16_t i : block.literal_loads) {
-        if (i + 1u < n || last_runs)
+        if (i >= done && i < end)
             active_.at += bus_->clocks(BusCycle::Read, *block.instructions[i].literal, false, active_.at) - 1;
     }
     active_.done = n;
+    active_.fetched = false;
+    active_.transfers = 0;
     active_.after_data = false;
 }
 
