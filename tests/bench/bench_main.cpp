@@ -192,7 +192,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench <firmware.elf> <program.map> [\"<test suite command>\"]\n"
-                             "  BENCH_SOAK_HOURS: virtual hours of soak measured (1 unless given), scaled to 24\n"
+                             "  BENCH_SOAK_HOURS: virtual hours of soak measured (24 unless given), scaled to 24\n"
                              "  BENCH_CI_WALL_S: the wall time of .ci/run on 2 cores, as measured elsewhere\n");
         return 2;
     }
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
         std::uint32_t code = symbol("etext") - rodata;
 
         const double soak_given_h = given_seconds("BENCH_SOAK_HOURS");
-        const double soak_hours = soak_given_h > 0 ? soak_given_h : 1.0;
+        const double soak_hours = soak_given_h > 0 ? soak_given_h : 24.0;
         soak::SoakSettings soak;
         soak.virtual_seconds = soak_hours * 3600;
         auto start = Clock::now();
@@ -242,7 +242,8 @@ int main(int argc, char** argv)
                         s.on.emulated_per_second / 1e6, s.off.emulated_per_second / 1e6);
         }
         std::printf("| 24-virtual-hour soak, seed 1 (min wall) | %.1f | - | %s |\n", soak_24h_min,
-                    soak_hours >= 24 ? "measured" : "extrapolated from a measured soak of BENCH_SOAK_HOURS (1 h unless given); make soak runs all 24");
+                    soak_hours == 24 ? "measured, as make soak runs it"
+                                     : "scaled to 24 h from a soak of BENCH_SOAK_HOURS, measured");
         std::printf("| supervisor stack peak over that soak (bytes of 1024) | %u | - | measured |\n", stack_peak);
         std::printf("| debugger: a single step (us) | %.1f | - | measured, %.3f KiB kept each |\n",
                     debug.step_us, debug.step_kib);
