@@ -215,7 +215,7 @@ int main(int argc, char** argv)
 
         const double soak_given_h = given_seconds("BENCH_SOAK_HOURS");
         const double soak_hours = soak_given_h > 0 ? soak_given_h : 24.0;
-        soak::SoakSettings soak;
+        soak::SoakSettings soak = soak::long_soak_settings();
         soak.virtual_seconds = soak_hours * 3600;
         auto start = Clock::now();
         std::uint32_t stack_peak = soak::run_soak(image, soak).findings.stack_peak;
