@@ -325,8 +325,8 @@ private:
     // (an abort, an interrupt), from the code at `from` to the vector.
     void cost_refill(std::uint32_t target, unsigned width);
     void charge_exception_entry(std::uint32_t from, ArmException kind);
-    bool uniform_rest() const;
-    void charge_rest_of_block(bool last_runs);
+    bool costs_from_sums() const;
+    void cost_from_sums(std::uint32_t end);
     void end_block(std::uint32_t executed);
     std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
     void advance_to(Cycles t);

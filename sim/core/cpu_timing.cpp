@@ -134,7 +134,10 @@ void Cpu::cost_through(std::uint32_t end, std::uint32_t flags_before)
 
 void Cpu::cost_up_to(std::uint32_t index, unsigned transfer)
 {
-    cost_through(index, index);
+    if (costs_from_sums())
+        cost_from_sums(index);
+    else
+        cost_through(index, index);
     if (!active_.fetched) {
         cost_fetch(active_.block->instructions[index].address + 2 * active_.block->width());
         active_.fetched = true;
@@ -170,8 +173,11 @@ void Cpu::charge_block(std::uint32_t next_pc)
         runs = next_pc != block.end_address();
     else
         runs = active_.done == n - 1 && active_.transfers > 0;
-    if (uniform_rest()) {
-        charge_rest_of_block(runs || !last.decoded.conditional);
+    if (costs_from_sums() && active_.done < n) {
+        const bool last_runs = runs || !last.decoded.conditional;
+        cost_from_sums(last_runs ? n : n - 1);
+        if (!last_runs)
+            cost_instruction_rest(n - 1, false);
     } else {
         cost_through(n - 1, n);
         cost_instruction_rest(n - 1, block.ends_in_conditional_jump() ? runs : runs || instruction_runs(n - 1, n));
@@ -183,30 +189,29 @@ void Cpu::charge_block(std::uint32_t next_pc)
     end_block(n);
 }
 
-bool Cpu::uniform_rest() const
+bool Cpu::costs_from_sums() const
 {
-    return active_.fetch_clocks && !active_.block->has_conditional_costs &&
-           active_.done < active_.block->count();
+    return active_.fetch_clocks && !active_.block->has_conditional_costs;
 }
 
 // The block's fetches cost alike and only its last instruction can have
-// failed its condition: the table's sums give what is left to cost, from
-// where the costing stands (the instruction at `done`, with its fetch and
-// first `transfers` transfers costed if an access came).
-void Cpu::charge_rest_of_block(bool last_runs)
+// failed its condition: the table's sums give the cost of its instructions
+// from where the costing stands (the one at `done`, with its fetch and
+// first `transfers` transfers costed if an access came) up to `end`, all
+// of them run.
+void Cpu::cost_from_sums(std::uint32_t end)
 {
     const TimedBlock& block = *active_.block;
-    const std::uint32_t n = block.count();
     const std::uint32_t done = active_.done;
-    const std::uint32_t end = last_runs ? n : n - 1;   // those whose transfers and internal cycles count
-    active_.at += Cycles(n - done - (active_.fetched ? 1 : 0)) * *active_.fetch_clocks;
-    if (end > done)
-        active_.at += block.data_and_internal_before[end] - block.data_and_internal_before[done] - active_.transfers;
+    if (end <= done)
+        return;
+    active_.at += Cycles(end - done - (active_.fetched ? 1 : 0)) * *active_.fetch_clocks +
+                  block.data_and_internal_before[end] - block.data_and_internal_before[done] - active_.transfers;
     for (std::uint16_t i : block.literal_loads) {
         if (i >= done && i < end)
             active_.at += bus_->clocks(BusCycle::Read, *block.instructions[i].literal, false, active_.at) - 1;
     }
-    active_.done = n;
+    active_.done = end;
     active_.fetched = false;
     active_.transfers = 0;
     active_.after_data = false;
