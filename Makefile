@@ -63,11 +63,17 @@ SOAK_SEED ?= 1
 soak: firmware sim
 	$(HOST_DIR)/tests/soak --hours $(SOAK_HOURS) --seed $(SOAK_SEED) $(FIRMWARE_DIR)/program.elf
 
-# Speed of the simulation, footprint of the image, stack peak, and the
-# wall time of the whole test suite, as a table.
+# Speed of the simulation in each waiting state, the soak's wall time,
+# footprint of the image, stack peak, and the wall time of the whole test
+# suite on 2 cores, as one table. CI_WALL_S, if given, is the wall time of
+# .ci/run on 2 cores measured elsewhere; BENCH_SOAK_HOURS=1 measures a
+# shorter soak and scales it to 24 hours, a rough figure (its hours differ).
+CI_WALL_S ?=
+BENCH_SOAK_HOURS ?= 24
 bench: firmware sim
-	$(HOST_DIR)/tests/bench $(FIRMWARE_DIR)/program.elf $(FIRMWARE_DIR)/program.map \
-	    "ctest --preset host -j $(JOBS) >/dev/null"
+	BENCH_CI_WALL_S=$(CI_WALL_S) BENCH_SOAK_HOURS=$(BENCH_SOAK_HOURS) \
+	    $(HOST_DIR)/tests/bench $(FIRMWARE_DIR)/program.elf $(FIRMWARE_DIR)/program.map \
+	    "taskset -c 0,1 ctest --preset host -j 2 >/dev/null"
 
 # The libFuzzer targets side by side for FUZZ_SECONDS each. They grow a
 # working corpus in build/fuzz/corpus from the seeds in fuzz/corpus; a

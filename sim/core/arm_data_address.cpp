@@ -1,7 +1,5 @@
 #include "arm_data_address.h"
 
-#include "arm_fields.h"
-
 #include <algorithm>
 #include <bit>
 
@@ -10,15 +8,38 @@ namespace {
 
 using namespace arm;
 
-AddressRange indexed(std::uint32_t word, std::uint32_t base, std::uint32_t offset,
-                     std::uint32_t width)
+constexpr std::uint32_t aligned(std::uint32_t width) { return ~(width - 1); }
+
+// A single transfer of `width` bytes from Rn: with the offset before the
+// access when pre-indexed, after it (not in the address) when not. Words
+// and halfwords go out aligned; the core rotates misaligned data.
+DataAddressing indexed(std::uint32_t word, std::uint32_t address, std::uint32_t width)
 {
-    bool pre = pre_indexed(word);
-    bool up = adds_offset(word);
-    std::uint32_t address = pre ? (up ? base + offset : base - offset) : base;
-    // Words and halfwords go out aligned; the core rotates misaligned data.
-    address &= ~(width - 1);
-    return {address, address + width};
+    DataAddressing a;
+    a.word = word;
+    a.pc = address + 8;
+    if (rn(word) == kPc)
+        a.fixed = address + 8;
+    else
+        a.base = std::uint8_t(rn(word));
+    a.subtracts = !adds_offset(word);
+    a.align = aligned(width);
+    a.length = width;
+    return a;
+}
+
+void add_immediate(DataAddressing& a, std::uint32_t word, std::uint32_t offset)
+{
+    if (pre_indexed(word))
+        a.fixed += adds_offset(word) ? offset : 0u - offset;
+}
+
+void add_register(DataAddressing& a, std::uint32_t word, bool scaled)
+{
+    if (!pre_indexed(word))
+        return;
+    a.offset = std::uint8_t(rm(word));
+    a.scaled = scaled;
 }
 
 } // namespace
@@ -40,71 +61,89 @@ std::uint32_t scaled_register_offset(std::uint32_t word, std::uint32_t rm, bool 
     }
 }
 
-AddressRange data_address_range(std::uint32_t word, std::uint32_t address,
-                                const RegisterReader& reg, bool carry)
+DataAddressing data_addressing(std::uint32_t word, std::uint32_t address)
 {
-    auto read = [&](unsigned r) { return r == kPc ? address + 8 : reg(r); };
-    std::uint32_t base = read(rn(word));
-
     switch (instruction_class(word)) {
     case 0b000: {
-        if (bits(word, 6, 5) == 0)   // SWP and SWPB
-            return {base, base + (moves_byte(word) ? 1u : 4u)};
+        if (bits(word, 6, 5) == 0) {   // SWP and SWPB: at Rn, unaligned
+            DataAddressing a = indexed(word, address, moves_byte(word) ? 1 : 4);
+            a.align = ~0u;
+            return a;
+        }
+        const std::uint32_t width = bits(word, 6, 5) == 0b10 ? 1 : 2;   // LDRSB : LDRH, STRH, LDRSH
+        DataAddressing a = indexed(word, address, width);
         // Bit 22 of the halfword transfers: the offset is an immediate.
-        std::uint32_t offset = bit(word, 22) ? (bits(word, 11, 8) << 4) | bits(word, 3, 0)
-                                             : read(rm(word));
-        std::uint32_t width = bits(word, 6, 5) == 0b10 ? 1 : 2;   // LDRSB : LDRH, STRH, LDRSH
-        return indexed(word, base, offset, width);
+        if (bit(word, 22))
+            add_immediate(a, word, (bits(word, 11, 8) << 4) | bits(word, 3, 0));
+        else
+            add_register(a, word, false);
+        return a;
     }
-    case 0b010:
-        return indexed(word, base, bits(word, 11, 0), moves_byte(word) ? 1 : 4);
-    case 0b011:
-        return indexed(word, base, scaled_register_offset(word, read(rm(word)), carry),
-                       moves_byte(word) ? 1 : 4);
-    default: {
-        std::uint32_t bytes = 4 * std::max(1, std::popcount(register_list(word)));
-        bool pre = pre_indexed(word);
-        bool up = adds_offset(word);
-        std::uint32_t low = up ? base + (pre ? 4 : 0) : base - bytes + (pre ? 0 : 4);
-        low &= ~3u;
-        return {low, low + bytes};
+    case 0b010: {
+        DataAddressing a = indexed(word, address, moves_byte(word) ? 1 : 4);
+        add_immediate(a, word, bits(word, 11, 0));
+        return a;
+    }
+    case 0b011: {
+        DataAddressing a = indexed(word, address, moves_byte(word) ? 1 : 4);
+        add_register(a, word, true);
+        return a;
+    }
+    default: {   // LDM and STM: the registers' words from the lowest up
+        const std::uint32_t bytes = 4 * std::max(1, std::popcount(register_list(word)));
+        DataAddressing a = indexed(word, address, 4);
+        const bool pre = pre_indexed(word);
+        a.fixed += adds_offset(word) ? (pre ? 4 : 0) : 0u - bytes + (pre ? 0 : 4);
+        a.subtracts = false;
+        a.length = bytes;
+        return a;
     }
     }
 }
 
-AddressRange thumb_data_address_range(std::uint16_t half, std::uint32_t address,
-                                      const RegisterReader& reg)
+DataAddressing thumb_data_addressing(std::uint16_t half, std::uint32_t address)
 {
     const std::uint32_t h = half;
-    const auto at = [](std::uint32_t low, std::uint32_t width) {
-        low &= ~(width - 1);
-        return AddressRange{low, low + width};
+    const auto at = [](unsigned base, std::uint32_t offset, std::uint32_t width) {
+        DataAddressing a;
+        a.base = std::uint8_t(base);
+        a.fixed = offset;
+        a.align = aligned(width);
+        a.length = width;
+        return a;
     };
-    const std::uint32_t rb = reg(bits(h, 5, 3));
+    const unsigned rb = bits(h, 5, 3);
     const std::uint32_t imm5 = bits(h, 10, 6);
     switch (bits(h, 15, 12)) {
-    case 0b0100:   // LDR Rd, [PC, #imm8 * 4], from the word-aligned PC
-        return at(((address + 4) & ~3u) + bits(h, 7, 0) * 4, 4);
+    case 0b0100: {   // LDR Rd, [PC, #imm8 * 4], from the word-aligned PC
+        DataAddressing a = at(0, ((address + 4) & ~3u) + bits(h, 7, 0) * 4, 4);
+        a.base = DataAddressing::kNoRegister;
+        return a;
+    }
     case 0b0101: {   // register offset; bits 11-9 pick the width
         static constexpr std::uint32_t kWidth[8] = {4, 2, 1, 1, 4, 2, 1, 2};
-        return at(rb + reg(bits(h, 8, 6)), kWidth[bits(h, 11, 9)]);
+        DataAddressing a = at(rb, 0, kWidth[bits(h, 11, 9)]);
+        a.offset = std::uint8_t(bits(h, 8, 6));
+        return a;
     }
     case 0b0110:
-        return at(rb + imm5 * 4, 4);
+        return at(rb, imm5 * 4, 4);
     case 0b0111:
-        return at(rb + imm5, 1);
+        return at(rb, imm5, 1);
     case 0b1000:
-        return at(rb + imm5 * 2, 2);
+        return at(rb, imm5 * 2, 2);
     case 0b1001:
-        return at(reg(13) + bits(h, 7, 0) * 4, 4);
+        return at(13, bits(h, 7, 0) * 4, 4);
     case 0b1011: {   // PUSH below SP, POP from SP
         const std::uint32_t bytes = 4 * std::max(1, std::popcount(bits(h, 8, 0)));
-        const std::uint32_t sp = reg(13);
-        return bit(h, 11) ? AddressRange{sp, sp + bytes} : AddressRange{sp - bytes, sp};
+        DataAddressing a = at(13, bit(h, 11) ? 0 : 0u - bytes, 1);
+        a.length = bytes;
+        return a;
     }
     default: {   // LDMIA, STMIA from Rb
-        const std::uint32_t base = reg(bits(h, 10, 8)) & ~3u;
-        return {base, base + 4 * std::max(1, std::popcount(bits(h, 7, 0)))};
+        DataAddressing a = at(bits(h, 10, 8), 0, 4);
+        a.length = 4 * std::max(1, std::popcount(bits(h, 7, 0)));
+        return a;
     }
     }
 }

@@ -66,6 +66,11 @@ TimedBlock time_block(std::uint32_t address, std::span<const std::uint8_t> code,
         t.literal = literal_address(t.word, t.address, thumb);
         if (t.literal)
             block.literal_loads.push_back(std::uint16_t(i));
+        if (t.decoded.access != DataAccess::None) {
+            t.addressing = thumb ? thumb_data_addressing(std::uint16_t(t.word), t.address)
+                                 : data_addressing(t.word, t.address);
+            block.transfers.push_back(std::uint16_t(i));
+        }
         block.data_and_internal_before.push_back(data_and_internal);
         data_and_internal += t.decoded.cycles.transfers + t.decoded.cycles.internal;
         block.instructions.push_back(t);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "arm7_cycles.h"
+#include "arm_data_address.h"
 #include "counted_loop.h"
 #include "emulator_differences.h"
 
@@ -28,6 +29,8 @@ struct TimedInstruction {
     // Where a load from the PC reads, known from the code: the literal pools
     // and jump tables next to it.
     std::optional<std::uint32_t> literal;
+    // How a load or store forms its address (when decoded.access is not None).
+    DataAddressing addressing;
 };
 
 struct TimedBlock {
@@ -40,6 +43,8 @@ struct TimedBlock {
     std::vector<std::uint32_t> data_and_internal_before;
     // The instructions that load from next to the code.
     std::vector<std::uint16_t> literal_loads;
+    // The instructions that move data, in order.
+    std::vector<std::uint16_t> transfers;
     // Some instruction is conditional and costs less when its condition
     // fails, and only the flags or its accesses can tell whether it ran
     // (not the successor, as for a final branch).

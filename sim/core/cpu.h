@@ -199,7 +199,6 @@ private:
         std::uint32_t index;        // instruction inside the block
         unsigned number;            // k-th transfer of that instruction
         std::uint32_t address;      // of the instruction
-        std::uint32_t flags;        // CPSR as the access found it
     };
     // The last pass of a counted loop that the emulator ran: what it cost
     // and the bus's state as it began.
@@ -331,8 +330,8 @@ private:
     // (an abort, an interrupt), from the code at `from` to the vector.
     void cost_refill(std::uint32_t target, unsigned width);
     void charge_exception_entry(std::uint32_t from, ArmException kind);
-    bool untouched_and_uniform() const;
-    void charge_whole_block(bool last_runs);
+    bool costs_from_sums() const;
+    void cost_from_sums(std::uint32_t end);
     void end_block(std::uint32_t executed);
     std::optional<Transfer> locate_transfer(std::uint32_t address, bool write);
     void advance_to(Cycles t);

@@ -15,6 +15,8 @@
 #include "arm_exceptions.h"
 #include "arm_fields.h"
 
+#include <algorithm>
+
 namespace sim {
 
 const TimedBlock& Cpu::timed_block(std::uint32_t address, std::uint32_t size, bool thumb)
@@ -132,7 +134,10 @@ void Cpu::cost_through(std::uint32_t end, std::uint32_t flags_before)
 
 void Cpu::cost_up_to(std::uint32_t index, unsigned transfer)
 {
-    cost_through(index, index);
+    if (costs_from_sums())
+        cost_from_sums(index);
+    else
+        cost_through(index, index);
     if (!active_.fetched) {
         cost_fetch(active_.block->instructions[index].address + 2 * active_.block->width());
         active_.fetched = true;
@@ -168,8 +173,11 @@ void Cpu::charge_block(std::uint32_t next_pc)
         runs = next_pc != block.end_address();
     else
         runs = active_.done == n - 1 && active_.transfers > 0;
-    if (untouched_and_uniform()) {
-        charge_whole_block(runs || !last.decoded.conditional);
+    if (costs_from_sums() && active_.done < n) {
+        const bool last_runs = runs || !last.decoded.conditional;
+        cost_from_sums(last_runs ? n : n - 1);
+        if (!last_runs)
+            cost_instruction_rest(n - 1, false);
     } else {
         cost_through(n - 1, n);
         cost_instruction_rest(n - 1, block.ends_in_conditional_jump() ? runs : runs || instruction_runs(n - 1, n));
@@ -181,24 +189,31 @@ void Cpu::charge_block(std::uint32_t next_pc)
     end_block(n);
 }
 
-bool Cpu::untouched_and_uniform() const
+bool Cpu::costs_from_sums() const
 {
-    return active_.done == 0 && !active_.fetched && active_.fetch_clocks &&
-           !active_.block->has_conditional_costs;
+    return active_.fetch_clocks && !active_.block->has_conditional_costs;
 }
 
-// Nothing of the block was costed yet, its fetches cost alike and only its
-// last instruction can have failed its condition: the table's sums do.
-void Cpu::charge_whole_block(bool last_runs)
+// The block's fetches cost alike and only its last instruction can have
+// failed its condition: the table's sums give the cost of its instructions
+// from where the costing stands (the one at `done`, with its fetch and
+// first `transfers` transfers costed if an access came) up to `end`, all
+// of them run.
+void Cpu::cost_from_sums(std::uint32_t end)
 {
     const TimedBlock& block = *active_.block;
-    const std::uint32_t n = block.count();
-    active_.at += Cycles(n) * *active_.fetch_clocks + block.data_and_internal_before[last_runs ? n : n - 1];
+    const std::uint32_t done = active_.done;
+    if (end <= done)
+        return;
+    active_.at += Cycles(end - done - (active_.fetched ? 1 : 0)) * *active_.fetch_clocks +
+                  block.data_and_internal_before[end] - block.data_and_internal_before[done] - active_.transfers;
     for (std::uint16_t i : block.literal_loads) {
-        if (i + 1u < n || last_runs)
+        if (i >= done && i < end)
             active_.at += bus_->clocks(BusCycle::Read, *block.instructions[i].literal, false, active_.at) - 1;
     }
-    active_.done = n;
+    active_.done = end;
+    active_.fetched = false;
+    active_.transfers = 0;
     active_.after_data = false;
 }
 
@@ -249,32 +264,55 @@ void Cpu::charge_exception_entry(std::uint32_t from, ArmException kind)
 // The emulator reports a bus access but not the instruction that made it.
 // The block's loads and stores run in order, so the access belongs to the
 // first one, from the last one seen, whose condition passes and whose
-// address range (from the registers as they are now) covers it.
+// address range (from the registers as they are now) covers it. Where only
+// one of them can have made it, by its direction, the transfers it has left
+// and, for a literal, its address, neither flags nor registers are read.
 std::optional<Cpu::Transfer> Cpu::locate_transfer(std::uint32_t address, bool write)
 {
     if (!active_.block)
         return std::nullopt;
     const TimedBlock& block = *active_.block;
-    const std::uint32_t flags = cpsr();
-    RegisterReader regs = [this](unsigned n) { return reg(n); };
-    for (std::uint32_t i = active_.located.value_or(0); i < block.count(); ++i) {
+    const auto made = [&](std::uint32_t i) { return active_.located == i ? active_.located_transfers : 0u; };
+    const auto may_make = [&](std::uint32_t i) {
         const TimedInstruction& t = block.instructions[i];
         const DataAccess kind = t.decoded.access;
-        if (kind == DataAccess::None)
-            continue;
-        const unsigned done = active_.located == i ? active_.located_transfers : 0;
         const bool direction_fits = kind == DataAccess::Swap || (kind == DataAccess::Store) == write;
-        if (done >= t.decoded.cycles.transfers || !direction_fits ||
-            !arm::condition_passes(t.decoded.condition, flags))
-            continue;
-        const AddressRange range = block.thumb
-                                       ? thumb_data_address_range(std::uint16_t(t.word), t.address, regs)
-                                       : data_address_range(t.word, t.address, regs, flags & psr::kCarry);
-        if (!range.contains(address))
-            continue;
+        if (!direction_fits || made(i) >= t.decoded.cycles.transfers)
+            return false;
+        return !t.addressing.known() || t.addressing.range([](unsigned) { return 0u; }, false).contains(address);
+    };
+    const auto found = [&](std::uint32_t i) {
+        const unsigned done = made(i);
         active_.located = i;
         active_.located_transfers = done + 1;
-        return Transfer{i, done, t.address, flags};
+        return Transfer{i, done, block.instructions[i].address};
+    };
+    const auto first = std::lower_bound(block.transfers.begin(), block.transfers.end(),
+                                         active_.located.value_or(0));
+    unsigned candidates = 0;
+    std::uint32_t candidate = 0;
+    for (auto it = first; it != block.transfers.end() && candidates < 2; ++it) {
+        if (may_make(*it)) {
+            candidate = *it;
+            ++candidates;
+        }
+    }
+    // Read now if needed, for the costing that follows too.
+    active_.live_flags.reset();
+    if (candidates < 2)
+        return candidates ? std::optional(found(candidate)) : std::nullopt;
+    const auto flags = [&] {
+        if (!active_.live_flags)
+            active_.live_flags = cpsr();
+        return *active_.live_flags;
+    };
+    for (auto it = first; it != block.transfers.end(); ++it) {
+        const TimedInstruction& t = block.instructions[*it];
+        if (!may_make(*it) || (t.decoded.conditional && !arm::condition_passes(t.decoded.condition, flags())))
+            continue;
+        const bool carry = t.addressing.needs_carry() && (flags() & psr::kCarry);
+        if (t.addressing.range([this](unsigned n) { return reg(n); }, carry).contains(address))
+            return found(*it);
     }
     return std::nullopt;
 }
@@ -284,7 +322,6 @@ void Cpu::clock_peripheral_access(std::uint32_t address, bool write)
     auto t = locate_transfer(address, write);
     if (!t)
         return;
-    active_.live_flags = t->flags;
     cost_up_to(t->index, t->number);
     advance_to(active_.at);
     active_.at += bus_->clocks(write ? BusCycle::Write : BusCycle::Read, address, false, active_.at);

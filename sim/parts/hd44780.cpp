@@ -2,6 +2,7 @@
 // codes in the one- or two-line address map) and CGRAM (eight 5x8 glyphs).
 #include "hd44780.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -62,36 +63,43 @@ std::uint8_t Hd44780::ddram(std::uint8_t address) const
     return state_.ddram[i];
 }
 
+std::uint8_t Hd44780::visible_code(int row, int col) const
+{
+    if (row == 1 && !state_.two_lines)
+        return 0x20;
+    return state_.ddram[row * 40 + (state_.shift + col) % line_length()];
+}
+
 std::string Hd44780::visible_row(int row) const
 {
     if (row < 0 || row > 1)
         throw std::out_of_range("the module has rows 0 and 1");
     std::string codes(16, char(0x20));
-    if (row == 1 && !state_.two_lines)
-        return codes;
-    int base = row * 40;
     for (int col = 0; col < 16; ++col)
-        codes[col] = char(state_.ddram[base + (state_.shift + col) % line_length()]);
+        codes[col] = char(visible_code(row, col));
     return codes;
 }
 
-std::string Hd44780::appearance() const
+Hd44780::Appearance Hd44780::appearance() const
 {
+    Appearance seen;
     if (!state_.display_on)
-        return {};
-    std::string seen = visible_row(0) + visible_row(1);
+        return seen;
+    seen.on = true;
     for (int cell = 0; cell < 32; ++cell) {
-        auto code = std::uint8_t(seen[cell]);
-        if (code < 0x10)
-            for (int r = 0; r < 8; ++r)
-                seen += char(state_.cgram[(code & 7) * 8 + r]);
+        const std::uint8_t code = visible_code(cell / 16, cell % 16);
+        seen.cells[cell] = code;
+        if (code < 0x10) {
+            const int glyph = (code & 7) * 8;
+            std::copy_n(state_.cgram.begin() + glyph, 8, seen.glyphs.begin() + glyph);
+        }
     }
     return seen;
 }
 
 void Hd44780::execute(bool rs, std::uint8_t byte)
 {
-    std::string before = appearance();
+    const Appearance before = appearance();
     state_.executing = Transfer{time_.now(), rs, byte};
     if (recording_)
         transfers_.push_back(state_.executing);
@@ -102,7 +110,7 @@ void Hd44780::execute(bool rs, std::uint8_t byte)
     notify_if_changed(before);
 }
 
-void Hd44780::notify_if_changed(const std::string& before)
+void Hd44780::notify_if_changed(const Appearance& before)
 {
     if (appearance() != before)
         listeners_.notify();

@@ -165,9 +165,20 @@ private:
 
     void start_powered();
 
-    // What a person sees, to decide whether on_change fires.
-    std::string appearance() const;
-    void notify_if_changed(const std::string& before);
+    // What a person sees, to decide whether on_change fires: nothing while
+    // the display is off, else the 32 visible codes and the CGRAM rows of
+    // the glyphs among them (the rows of glyphs not shown are left 0). Built
+    // around every byte the module takes, so it is kept off the heap.
+    struct Appearance {
+        bool on = false;
+        std::array<std::uint8_t, 32> cells{};
+        std::array<std::uint8_t, 64> glyphs{};
+        bool operator==(const Appearance&) const = default;
+    };
+    Appearance appearance() const;
+    void notify_if_changed(const Appearance& before);
+    // The code in column `col` (0-15) of row 0 or 1, as visible_row.
+    std::uint8_t visible_code(int row, int col) const;
 
     // A stretch of real time from a cycle on; CCLK may change while it
     // lasts, the module's own clock does not.

@@ -49,7 +49,7 @@ void Hd44780::start_powered()
 
 void Hd44780::power_on()
 {
-    const std::string before = appearance();
+    const Appearance before = appearance();
     start_powered();
     notify_if_changed(before);
 }

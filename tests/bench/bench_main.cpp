@@ -1,8 +1,11 @@
-// Figures of the simulator and the firmware, printed as a table: how fast
-// the main loop simulates with loop skipping on and off, what a debugger's
-// single step and watchpoint cost in time and memory, the image's
-// footprint in flash and RAM, the supervisor stack's peak over a soak, and
-// the wall time of the whole test suite.
+// Figures of the simulator and the firmware, printed as one table: the
+// real-time factor and instructions per second of each state the firmware
+// waits in (the main loop, INC held, the reading mode, the clock dialog)
+// with loop skipping on and off, a 24-virtual-hour soak's wall time, what a
+// debugger's single step and watchpoint cost, the image's footprint in
+// flash and RAM, the supervisor stack's peak over the soak, the test
+// suite's wall time and, given from outside, CI's. Each row says whether it
+// was measured here, worked out from a measurement, or given.
 //   bench <firmware.elf> <program.map> ["<test suite command>"]
 #include "board.h"
 #include "soak_run.h"
@@ -13,7 +16,9 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,20 +35,75 @@ struct Speed {
     double emulated_per_second;       // those the emulator ran
 };
 
-// The main loop alone: booted first, then `virtual_s` of passes at 12 MHz
-// with nothing pressed and the bus trace not kept, as in a long run.
-Speed main_loop_speed(const sim::ElfImage& image, bool skip_loops, double virtual_s)
+// A state the firmware stands in, reached with the button models in
+// virtual time from power-up: what brings it about and what line 1 shows
+// throughout (empty: not checked, as the main loop's line scrolls).
+struct State {
+    const char* name;
+    void (*enter)(sim::Board&);
+    const char* line1;
+};
+
+sim::Cycles at_s(sim::Board& board, double s) { return board.time().from_seconds(s); }
+
+void boot(sim::Board& board)
+{
+    board.run_until(at_s(board, 1.0));
+}
+
+// The main loop looks at the buttons once a pass: INC is held over a look.
+void hold_inc(sim::Board& board)
+{
+    board.run_until(at_s(board, 2.0));
+    board.button(sim::ButtonId::Inc).press();
+    board.run_until(at_s(board, 3.0));
+}
+
+// Select held over a look opens the reading mode at its first page.
+void open_reading_mode(sim::Board& board)
+{
+    board.run_until(at_s(board, 2.0));
+    board.button(sim::ButtonId::Select).hold_until(at_s(board, 2.4));
+    board.run_until(at_s(board, 3.0));
+}
+
+// Select held from power-up opens the dialog; let go, it waits at the hours.
+void open_clock_dialog(sim::Board& board)
+{
+    board.button(sim::ButtonId::Select).hold_until(at_s(board, 2.0));
+    board.run_until(at_s(board, 3.0));
+}
+
+const State kStates[] = {
+    {"main loop", boot, ""},
+    {"INC held", hold_inc, "BT INC"},
+    {"reading mode open", open_reading_mode, "O relogio deste"},
+    {"clock dialog waiting", open_clock_dialog, "Hora:"},
+};
+
+void expect_line1(sim::Board& board, const State& state, const char* when)
+{
+    const std::string line = board.display().visible_row(0);
+    if (line.rfind(state.line1, 0) != 0)
+        throw std::runtime_error(std::string(state.name) + ": line 1 shows \"" + line + "\" " + when);
+}
+
+// `virtual_s` in the state with the bus trace and the display's record not
+// kept, as in a long run.
+Speed speed(const sim::ElfImage& image, const State& state, bool skip_loops, double virtual_s)
 {
     sim::Board board(sim::BoardConfig{.rtc_ccr = 0x11, .skip_counted_loops = skip_loops});
     board.load(image);
     board.trace().set_recording(false);
     board.display().set_recording(false);
-    board.run_until(board.time().from_seconds(1.0));
+    state.enter(board);
+    expect_line1(board, state, "as it is entered");
     sim::Cpu& cpu = board.cpu();
     std::uint64_t executed = cpu.instructions_executed(), skipped = cpu.loop_passes_skipped();
     auto start = Clock::now();
     board.run_for(board.time().from_seconds(virtual_s));
     double wall = seconds_since(start);
+    expect_line1(board, state, "at the end");
     double all = double(cpu.instructions_executed() - executed);
     // A skipped pass of the firmware's delay loops is two instructions.
     double emulated = all - 2.0 * double(cpu.loop_passes_skipped() - skipped);
@@ -118,18 +178,33 @@ std::uint32_t rodata_size(const std::string& map_path)
     return total;
 }
 
+// A figure given from outside, in seconds, from the environment; negative
+// when not given.
+double given_seconds(const char* variable)
+{
+    const char* text = std::getenv(variable);
+    return text && *text ? std::atof(text) : -1.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench <firmware.elf> <program.map> [\"<test suite command>\"]\n");
+        std::fprintf(stderr, "usage: bench <firmware.elf> <program.map> [\"<test suite command>\"]\n"
+                             "  BENCH_SOAK_HOURS: virtual hours of soak measured (24 unless given), scaled to 24\n"
+                             "  BENCH_CI_WALL_S: the wall time of .ci/run on 2 cores, as measured elsewhere\n");
         return 2;
     }
     try {
         sim::ElfImage image = sim::load_elf(argv[1]);
-        Speed on = main_loop_speed(image, true, 60.0);
-        Speed off = main_loop_speed(image, false, 10.0);
+        constexpr double kStateSeconds = 60;
+        struct StateSpeeds {
+            Speed on, off;
+        };
+        std::vector<StateSpeeds> speeds;
+        for (const State& state : kStates)
+            speeds.push_back({speed(image, state, true, kStateSeconds), speed(image, state, false, kStateSeconds)});
         DebugCost debug = debug_cost(image, 100'000);
 
         auto symbol = [&](const char* name) { return image.symbol(name).value; };
@@ -138,34 +213,53 @@ int main(int argc, char** argv)
         std::uint32_t rodata = rodata_size(argv[2]);
         std::uint32_t code = symbol("etext") - rodata;
 
-        soak::SoakSettings soak;
-        soak.virtual_seconds = 120;
+        const double soak_given_h = given_seconds("BENCH_SOAK_HOURS");
+        const double soak_hours = soak_given_h > 0 ? soak_given_h : 24.0;
+        soak::SoakSettings soak = soak::long_soak_settings();
+        soak.virtual_seconds = soak_hours * 3600;
+        auto start = Clock::now();
         std::uint32_t stack_peak = soak::run_soak(image, soak).findings.stack_peak;
+        const double soak_24h_min = seconds_since(start) * 24 / soak_hours / 60;
 
         double suite_s = -1;
         if (argc > 3) {
-            auto start = Clock::now();
+            start = Clock::now();
             if (std::system(argv[3]) != 0)
                 std::fprintf(stderr, "bench: the test suite failed\n");
             suite_s = seconds_since(start);
         }
+        const double ci_s = given_seconds("BENCH_CI_WALL_S");
 
-        std::printf("| figure | value |\n|---|---|\n");
-        std::printf("| main loop, loop skipping on | %.0fx real time, %.0f M instructions/s (%.0f M emulated/s) |\n",
-                    on.virtual_per_wall, on.instructions_per_second / 1e6, on.emulated_per_second / 1e6);
-        std::printf("| main loop, loop skipping off | %.1fx real time, %.0f M instructions/s |\n",
-                    off.virtual_per_wall, off.instructions_per_second / 1e6);
-        std::printf("| debugger: a single step | %.1f us, %.3f KiB of memory |\n", debug.step_us, debug.step_kib);
-        std::printf("| debugger: a watchpoint set and cleared | %.2f us, %.3f KiB of memory |\n",
+        std::printf("| figure | loop skipping on | loop skipping off | how |\n|---|---|---|---|\n");
+        for (std::size_t i = 0; i < speeds.size(); ++i) {
+            const char* name = kStates[i].name;
+            const StateSpeeds& s = speeds[i];
+            std::printf("| %s: real-time factor (x) | %.0f | %.1f | measured over %.0f virtual s |\n", name,
+                        s.on.virtual_per_wall, s.off.virtual_per_wall, kStateSeconds);
+            std::printf("| %s: firmware instructions (M/s) | %.0f | %.0f | skipped passes counted |\n", name,
+                        s.on.instructions_per_second / 1e6, s.off.instructions_per_second / 1e6);
+            std::printf("| %s: emulated instructions (M/s) | %.0f | %.0f | those the emulator ran |\n", name,
+                        s.on.emulated_per_second / 1e6, s.off.emulated_per_second / 1e6);
+        }
+        std::printf("| 24-virtual-hour soak, seed 1 (min wall) | %.1f | - | %s |\n", soak_24h_min,
+                    soak_hours == 24 ? "measured, as make soak runs it"
+                                     : "scaled to 24 h from a soak of BENCH_SOAK_HOURS, measured");
+        std::printf("| supervisor stack peak over that soak (bytes of 1024) | %u | - | measured |\n", stack_peak);
+        std::printf("| debugger: a single step (us) | %.1f | - | measured, %.3f KiB kept each |\n",
+                    debug.step_us, debug.step_kib);
+        std::printf("| debugger: a watchpoint set and cleared (us) | %.3f | - | measured, %.3f KiB kept each |\n",
                     debug.watch_us, debug.watch_kib);
-        std::printf("| flash: code | %u bytes |\n", code);
-        std::printf("| flash: read-only data | %u bytes |\n", rodata);
-        std::printf("| flash: initial values of .data | %u bytes |\n", data);
-        std::printf("| RAM: .data | %u bytes |\n", data);
-        std::printf("| RAM: .bss | %u bytes |\n", bss);
-        std::printf("| supervisor stack peak (120 s soak) | %u of 1024 bytes |\n", stack_peak);
+        std::printf("| flash: code (bytes) | %u | - | from the image |\n", code);
+        std::printf("| flash: read-only data (bytes) | %u | - | from the linker's map |\n", rodata);
+        std::printf("| flash: initial values of .data (bytes) | %u | - | from the image |\n", data);
+        std::printf("| RAM: .data / .bss (bytes) | %u / %u | - | from the image |\n", data, bss);
         if (suite_s >= 0)
-            std::printf("| whole test suite | %.1f s wall |\n", suite_s);
+            std::printf("| test suite (s wall) | %.1f | - | measured: %s |\n", suite_s, argv[3]);
+        if (ci_s >= 0)
+            std::printf("| .ci/run from clean on 2 cores (min wall) | %.1f | - | given in BENCH_CI_WALL_S, not measured |\n",
+                        ci_s / 60);
+        else
+            std::printf("| .ci/run from clean on 2 cores (min wall) | not given | - | set BENCH_CI_WALL_S to the measured seconds |\n");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench: %s\n", e.what());

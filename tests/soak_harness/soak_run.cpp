@@ -36,6 +36,16 @@ void merge(BoardInvariants::Findings& into, const BoardInvariants::Findings& fro
 
 } // namespace
 
+SoakSettings long_soak_settings()
+{
+    SoakSettings settings;
+    settings.virtual_seconds = 24 * 3600.0;
+    settings.shortest_power_up_s = 600;
+    settings.longest_power_up_s = 4 * 3600.0;
+    settings.longest_idle_s = 600;
+    return settings;
+}
+
 SoakFigures run_soak(const sim::ElfImage& image, const SoakSettings& settings)
 {
     const LegalScreens screens(reading_text(image));

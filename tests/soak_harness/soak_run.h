@@ -28,6 +28,10 @@ struct SoakFigures {
     BoardInvariants::Findings findings;
 };
 
+// The long soak (make soak): 24 virtual hours of power-ups from ten
+// minutes to four hours, with idle stretches of up to ten minutes.
+SoakSettings long_soak_settings();
+
 SoakFigures run_soak(const sim::ElfImage& image, const SoakSettings& settings);
 
 } // namespace soak

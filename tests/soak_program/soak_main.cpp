@@ -23,11 +23,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    soak::SoakSettings settings;
-    settings.virtual_seconds = 24 * 3600.0;
-    settings.shortest_power_up_s = 600;
-    settings.longest_power_up_s = 4 * 3600.0;
-    settings.longest_idle_s = 600;
+    soak::SoakSettings settings = soak::long_soak_settings();
     const char* elf = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
