@@ -21,6 +21,7 @@
 #include "bus_timing.h"
 #include "debug_points.h"
 #include "listeners.h"
+#include "polled_bus.h"
 #include "run_state.h"
 #include "stop_hooks.h"
 #include "time_base.h"
@@ -110,12 +111,21 @@ public:
     // memory map sets itself. It must outlive the CPU.
     void set_data_bus(DataBus& bus) { data_bus_ = &bus; }
 
-    // Counted busy-wait loops jump over their passes at once, in the same
-    // virtual time and to the same state as when run pass by pass (on
-    // unless switched off).
+    // Where a polling loop's peripheral accesses are kept and repeated
+    // (cpu_poll_skip.cpp); the memory map sets itself. It must outlive the
+    // CPU.
+    void set_polled_bus(PolledBus& bus) { polled_bus_ = &bus; }
+
+    // Counted busy-wait loops, and polling loops that read a peripheral
+    // until an event changes what they read, jump over their passes at
+    // once, in the same virtual time, to the same state and with the same
+    // peripheral accesses as when run pass by pass (on unless switched
+    // off; polling loops are run pass by pass while a breakpoint, a
+    // watchpoint, a step or an interrupt line could act between passes).
     void set_loop_skipping(bool on) { skip_loops_ = on; }
     // Passes jumped over so far; instructions_executed() counts theirs too.
     std::uint64_t loop_passes_skipped() const { return passes_skipped_; }
+    std::uint64_t polling_passes_skipped() const { return polling_passes_skipped_; }
 
     // The breakpoints and watchpoints that every run stops at. A run stops
     // in front of a breakpoint's instruction (reason Breakpoint), and in
@@ -197,6 +207,23 @@ private:
         unsigned number;            // k-th transfer of that instruction
         std::uint32_t address;      // of the instruction
         std::uint32_t flags;        // CPSR as the access found it
+    };
+    using CoreRegisters = std::array<std::uint32_t, 17>;   // r0-r15, CPSR
+    // The search for a polling loop: the blocks met since the last one that
+    // cannot poll, and once one of them came round again, the pass that
+    // began there: the core's registers, time, instructions and bus state
+    // at its start, and the blocks begun since.
+    struct PollWatch {
+        std::array<std::uint32_t, 8> seen{};
+        unsigned seen_count = 0;
+        bool open = false;
+        std::uint32_t head = 0;
+        unsigned blocks = 0;
+        CoreRegisters registers{};
+        Cycles start = 0;
+        std::uint64_t instructions = 0;
+        std::optional<std::uint64_t> bus_state;
+        std::uint64_t phase = 0;
     };
     // The last pass of a counted loop that the emulator ran: what it cost
     // and the bus's state as it began.
@@ -291,6 +318,13 @@ private:
     // Runs the passes of a counted loop that fit before the run's end and
     // the next event, all but the last; true when it skipped any.
     bool skip_counted_loop(const TimedBlock& block);
+    // Follows the blocks for a polling loop, and jumps over the passes of
+    // one that fit before the run's end, the next event and the moment a
+    // read's answer may change; true when it skipped any.
+    bool skip_polling_loop(const TimedBlock& block);
+    bool polling_skippable() const;
+    void open_poll_pass(std::uint32_t head);
+    CoreRegisters core_registers() const;
     // What one pass of the loop costs with its branch taken: from the table
     // when the bus costs its fetches alike; else as the emulator's last
     // pass cost, when the bus's state has come back to what it was then.
@@ -347,6 +381,8 @@ private:
     DebugPoints points_;
     StopHooks stop_hooks_;
     DataBus* data_bus_ = nullptr;
+    PolledBus* polled_bus_ = nullptr;
+    PollWatch poll_;
     Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;
@@ -359,6 +395,7 @@ private:
     bool thumb_ = false;
     bool thumb_known_ = false;
     std::uint64_t passes_skipped_ = 0;
+    std::uint64_t polling_passes_skipped_ = 0;
     // The lines of 16 bytes that hold timed code, and the span they lie in;
     // the code stores rewrote since the last block began.
     std::unordered_set<std::uint32_t> code_lines_;

@@ -36,8 +36,11 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     }
     if (clock_stopped_)
         return halt_at(address, StopReason::TimeReached);
-    if (time_.now() >= time_.next_event())
+    if (time_.now() >= time_.next_event()) {
         time_.run_due();
+        // What a polling loop read may have changed.
+        poll_ = {};
+    }
     follow_clock_changes();
     const bool resuming = std::exchange(run_.resuming_block, false);
     if (auto reason = end_of_run(address, resuming))
@@ -68,7 +71,7 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     }
     // A skipped loop stands at the start of a later pass: that pass meets
     // what is due then as if the emulator had just reached it.
-    if (skip_counted_loop(block))
+    if (skip_counted_loop(block) || skip_polling_loop(block))
         return on_block(address, size);
     begin_block(block);
 }
@@ -177,6 +180,8 @@ RunResult Cpu::run(RunState request)
 {
     run_ = std::move(request);
     time_.run_due();
+    // Between runs anything may have changed: a pin driven, a register set.
+    poll_ = {};
     if (run_.limit != kNever)
         run_.limit_ns = time_.to_ns(run_.limit);
     run_.clock_changes = time_.clock_changes();
