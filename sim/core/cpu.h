@@ -22,6 +22,7 @@
 #include "debug_points.h"
 #include "listeners.h"
 #include "polled_bus.h"
+#include "register_only.h"
 #include "run_state.h"
 #include "stop_hooks.h"
 #include "time_base.h"
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -208,7 +210,18 @@ private:
         std::uint32_t address;      // of the instruction
         std::uint32_t flags;        // CPSR as the access found it
     };
-    using CoreRegisters = std::array<std::uint32_t, 17>;   // r0-r15, CPSR
+    using CoreRegisters = RegisterFile;
+    struct CodeWord {
+        enum class Kind : std::uint8_t { Other, RegisterOnly, LiteralLoad };
+        Kind kind = Kind::Other;
+        std::uint32_t word = 0;
+        Instruction decoded;
+        std::uint32_t literal = 0;             // where a LiteralLoad reads
+        unsigned literal_bytes = 0;
+        std::optional<CountedLoop> loop;       // a counted loop starts here
+        unsigned loop_words = 0;
+        Cycles loop_body = 0;                  // its internal cycles
+    };
     // The search for a polling loop: the blocks met since the last one that
     // cannot poll, and once one of them came round again, the pass that
     // began there: the core's registers, time, instructions and bus state
@@ -322,7 +335,17 @@ private:
     // one that fit before the run's end, the next event and the moment a
     // read's answer may change; true when it skipped any.
     bool skip_polling_loop(const TimedBlock& block);
-    bool polling_skippable() const;
+    // Skipping is off while a breakpoint, a watchpoint, a step or an
+    // interrupt line could act between two blocks.
+    bool nothing_acts_between_blocks() const;
+    // Carries out a delay nest from the block about to run, up to the first
+    // instruction that is neither register-only, nor a constant's load, nor
+    // a counted loop, and short of the next event and the run's end
+    // (cpu_nest_skip.cpp): where the core goes on, if it got anywhere.
+    std::optional<std::uint32_t> run_through_nest(const TimedBlock& block);
+    // The word at `address` as a run through a nest sees it.
+    const CodeWord& code_word(std::uint32_t address);
+    bool leads_to_counted_loop(std::uint32_t address);
     void open_poll_pass(std::uint32_t head);
     CoreRegisters core_registers() const;
     // What one pass of the loop costs with its branch taken: from the table
@@ -383,6 +406,9 @@ private:
     DataBus* data_bus_ = nullptr;
     PolledBus* polled_bus_ = nullptr;
     PollWatch poll_;
+    // What runs through delay nests derived from the code.
+    std::unordered_map<std::uint32_t, CodeWord> code_words_;
+    std::unordered_map<std::uint32_t, bool> nest_heads_;
     Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;

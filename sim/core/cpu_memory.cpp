@@ -64,6 +64,8 @@ void Cpu::forget_code(std::uint32_t begin, std::uint32_t end)
     blocks_.drop(begin, end);
     last_pass_ = {};
     poll_ = {};
+    code_words_.clear();
+    nest_heads_.clear();
 }
 
 void Cpu::forget_rewritten_code()

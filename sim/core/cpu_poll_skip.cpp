@@ -67,11 +67,11 @@ Cpu::CoreRegisters Cpu::core_registers() const
     return values;
 }
 
-bool Cpu::polling_skippable() const
+bool Cpu::nothing_acts_between_blocks() const
 {
     // A breakpoint, a watchpoint, a step or an interrupt line could act
     // between two passes.
-    return skip_loops_ && polled_bus_ && !run_.stepping && !run_.stop_at && !points_.has_breakpoints() &&
+    return skip_loops_ && !run_.stepping && !run_.stop_at && !points_.has_breakpoints() &&
            !points_.has_watchpoints() && !irq_ && !fiq_;
 }
 
@@ -90,7 +90,7 @@ void Cpu::open_poll_pass(std::uint32_t head)
 
 bool Cpu::skip_polling_loop(const TimedBlock& block)
 {
-    if (!polling_skippable() || !may_poll(block)) {
+    if (!polled_bus_ || !nothing_acts_between_blocks() || !may_poll(block)) {
         poll_ = {};
         return false;
     }

@@ -70,7 +70,13 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
             return rerun(address, resuming);
     }
     // A skipped loop stands at the start of a later pass: that pass meets
-    // what is due then as if the emulator had just reached it.
+    // what is due then as if the emulator had just reached it. After a
+    // delay nest the emulator goes on from where it ended.
+    if (std::optional<std::uint32_t> next = run_through_nest(block)) {
+        if (*next == address)
+            return on_block(address, size);
+        return;
+    }
     if (skip_counted_loop(block) || skip_polling_loop(block))
         return on_block(address, size);
     begin_block(block);
