@@ -408,6 +408,11 @@ private:
     PollWatch poll_;
     // What runs through delay nests derived from the code.
     std::unordered_map<std::uint32_t, CodeWord> code_words_;
+    struct RecentWord {
+        std::uint32_t address = 0;
+        const CodeWord* word = nullptr;
+    };
+    std::array<RecentWord, 256> recent_words_{};
     std::unordered_map<std::uint32_t, bool> nest_heads_;
     Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;

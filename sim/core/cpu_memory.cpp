@@ -65,6 +65,7 @@ void Cpu::forget_code(std::uint32_t begin, std::uint32_t end)
     last_pass_ = {};
     poll_ = {};
     code_words_.clear();
+    recent_words_ = {};
     nest_heads_.clear();
 }
 

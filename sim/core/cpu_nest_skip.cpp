@@ -45,8 +45,14 @@ bool loads_literal(std::uint32_t word)
 
 const Cpu::CodeWord& Cpu::code_word(std::uint32_t address)
 {
+    // The words of a nest, met again and again, come from a small table in
+    // front of the map (whose entries stay where they are).
+    RecentWord& recent = recent_words_[(address >> 2) % recent_words_.size()];
+    if (recent.word && recent.address == address)
+        return *recent.word;
     auto [at, added] = code_words_.try_emplace(address);
     CodeWord& w = at->second;
+    recent = {address, &w};
     if (!added)
         return w;
     std::uint32_t words[3] = {};
@@ -112,10 +118,10 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
     Cycles t = start;
     std::uint64_t executed = 0, jumped = 0;
     std::uint32_t pc = block.address;
-    for (std::uint64_t steps = 0; steps < kMaxSteps; ++steps) {
-        const std::optional<unsigned> fetch = bus_->fixed_fetch_clocks(pc);
-        if (!fetch)
-            break;
+    // The memory the code runs from, as its fetches cost: it changes only
+    // with a jump.
+    std::optional<unsigned> fetch = bus_->fixed_fetch_clocks(pc);
+    for (std::uint64_t steps = 0; fetch && steps < kMaxSteps; ++steps) {
         const CodeWord& w = code_word(pc);
         if (w.loop) {
             const std::optional<std::uint64_t> passes = remaining_passes(*w.loop, reader);
@@ -143,6 +149,7 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
             continue;
         }
         Cycles cost = *fetch;
+        std::optional<unsigned> refill = fetch;
         RegisterFile next = regs;
         std::uint32_t next_pc = pc + 4;
         if (w.kind == CodeWord::Kind::LiteralLoad) {
@@ -157,7 +164,7 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
             if (step->ran)
                 cost += w.decoded.cycles.internal;
             if (step->jumped) {
-                const std::optional<unsigned> refill = bus_->fixed_fetch_clocks(step->next_pc);
+                refill = bus_->fixed_fetch_clocks(step->next_pc);
                 if (!refill)
                     break;
                 cost += 2 * Cycles(*refill);
@@ -171,6 +178,7 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
         regs = next;
         t += cost;
         pc = next_pc;
+        fetch = refill;
         ++executed;
     }
     if (executed == 0)

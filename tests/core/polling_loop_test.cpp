@@ -4,8 +4,7 @@
 // skipped only while its reads are sure to answer the same: not past an
 // event, not past the RTC's next second, not when its model promises
 // nothing, not when it stores, and not while a breakpoint could stop it.
-#include "arm_psr.h"
-#include "board.h"
+#include "core/skipping_pair.h"
 #include "lpc2148_map.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +17,8 @@
 namespace sim {
 namespace {
 
-constexpr std::uint32_t kCode = 0x100;
-constexpr std::uint32_t kBranchToSelf = 0xEAFFFFFE;
-constexpr std::uint32_t kIncPin = 1u << 28;
+using testing::kBranchToSelf;
+using testing::kCode;
 
 struct PollCase {
     const char* name;
@@ -55,48 +53,18 @@ const PollCase kPolls[] = {
      ButtonId::Inc, 500'001, 1'000'000, false},
 };
 
-class PollingLoop : public ::testing::TestWithParam<PollCase> {
+class PollingLoop : public ::testing::TestWithParam<PollCase>, protected testing::SkippingPair {
 protected:
-    PollingLoop()
+    PollingLoop() : SkippingPair(GetParam().words, {GetParam().r0, 0, GetParam().r2, GetParam().r3})
     {
         const PollCase& c = GetParam();
-        for (Board* b : {&stepped, &skipping}) {
-            std::vector<std::uint32_t> words = c.words;
-            words.push_back(kBranchToSelf);
-            b->memory().write_words(kCode, words);
-            b->cpu().set_reg(0, c.r0);
-            b->cpu().set_reg(2, c.r2);
-            b->cpu().set_reg(3, c.r3);
-            b->cpu().set_pc(kCode);
+        for (Board* b : boards()) {
             if (c.pressed) {
                 Button& button = b->button(*c.pressed);
                 b->time().schedule(c.press_at, [&button] { button.press(); });
             }
         }
     }
-
-    void run_both(Cycles until)
-    {
-        for (Board* b : {&stepped, &skipping})
-            ASSERT_EQ(b->run_until(until).reason, StopReason::TimeReached);
-    }
-
-    void expect_same_state()
-    {
-        for (unsigned n = 0; n < 16; ++n)
-            EXPECT_EQ(skipping.cpu().reg(n), stepped.cpu().reg(n)) << "r" << n;
-        EXPECT_EQ(skipping.cpu().cpsr(), stepped.cpu().cpsr());
-        EXPECT_EQ(skipping.time().now(), stepped.time().now());
-        EXPECT_EQ(skipping.cpu().instructions_executed(), stepped.cpu().instructions_executed());
-        const auto& want = stepped.trace().accesses();
-        const auto& got = skipping.trace().accesses();
-        ASSERT_EQ(got.size(), want.size());
-        for (std::size_t i = 0; i < want.size(); ++i)
-            ASSERT_EQ(describe(got[i]), describe(want[i])) << "access " << i;
-    }
-
-    Board stepped{BoardConfig{.rtc_ccr = 0x11, .skip_counted_loops = false}};
-    Board skipping{BoardConfig{.rtc_ccr = 0x11, .skip_counted_loops = true}};
 };
 
 TEST_P(PollingLoop, LeavesAtTheSameCycleWithTheSameAccesses)
