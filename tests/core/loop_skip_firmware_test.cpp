@@ -30,6 +30,16 @@ struct Step {
 constexpr Step held(double at_s, ButtonId b) { return {at_s, b, Act::Press}; }
 constexpr Step let_go(double at_s, ButtonId b) { return {at_s, b, Act::Release}; }
 
+// `count` taps of `button`, one every `every_s` from `from_s`, then `after`.
+std::vector<Step> taps(double from_s, double every_s, int count, ButtonId button, std::vector<Step> after)
+{
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i)
+        steps.push_back({from_s + i * every_s, button, Act::Tap, 0.1});
+    steps.insert(steps.end(), after.begin(), after.end());
+    return steps;
+}
+
 struct Tour {
     const char* name;
     std::vector<Step> steps;
@@ -68,6 +78,17 @@ const Tour kTours[] = {
       let_go(12.0, ButtonId::Inc), held(12.3, ButtonId::Dec), let_go(20.0, ButtonId::Dec), {20.3, ButtonId::Select},
       held(20.8, ButtonId::Inc), let_go(21.4, ButtonId::Inc), {21.7, ButtonId::Select}},
      23.0},
+    // 25 presses take the hour to 23 and no further; two DECs come back.
+    {"clock_dialog_hours_past_23",
+     [] {
+         std::vector<Step> steps{held(0.0, ButtonId::Select), let_go(2.0, ButtonId::Select)};
+         std::vector<Step> rest = taps(2.3, 0.3, 25, ButtonId::Inc,
+                                       {{10.0, ButtonId::Dec, Act::Tap, 0.1}, {10.3, ButtonId::Dec, Act::Tap, 0.1},
+                                        {10.7, ButtonId::Select}});
+         steps.insert(steps.end(), rest.begin(), rest.end());
+         return steps;
+     }(),
+     11.5},
 };
 
 void PrintTo(const Tour& tour, std::ostream* out) { *out << tour.name; }
