@@ -111,8 +111,17 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
         return std::nullopt;
     const Cycles start = time_.now();
     const Cycles until = std::min(run_.limit, time_.next_event());
-    RegisterFile regs = core_registers();
-    const RegisterFile before = regs;
+    // The registers are read from the emulator as the code first names
+    // them: a delay touches few.
+    RegisterFile regs{}, before{};
+    std::uint32_t known = 0;
+    const auto need = [&](unsigned n) {
+        if (n < arm::kPc && !(known >> n & 1)) {
+            before[n] = regs[n] = reg(n);
+            known |= 1u << n;
+        }
+    };
+    before[kCpsrSlot] = regs[kCpsrSlot] = cpsr();
     RegisterReader reader = [&regs](unsigned n) { return regs[n & 15]; };
     std::uint32_t& cpsr = regs[kCpsrSlot];
     Cycles t = start;
@@ -123,7 +132,15 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
     std::optional<unsigned> fetch = bus_->fixed_fetch_clocks(pc);
     for (std::uint64_t steps = 0; fetch && steps < kMaxSteps; ++steps) {
         const CodeWord& w = code_word(pc);
+        // Whatever the word's register fields name, and LR for a BL.
+        for (unsigned n : {arm::rn(w.word), arm::rd(w.word), arm::rm(w.word)})
+            need(n);
+        if (arm::instruction_class(w.word) == 0b101 && arm::bit(w.word, 24))
+            need(14);
         if (w.loop) {
+            need(w.loop->counter);
+            if (w.loop->bound_is_register)
+                need(w.loop->bound);
             const std::optional<std::uint64_t> passes = remaining_passes(*w.loop, reader);
             if (!passes)
                 break;
@@ -183,8 +200,8 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
     }
     if (executed == 0)
         return std::nullopt;
-    for (unsigned n = 0; n < 15; ++n) {
-        if (regs[n] != before[n])
+    for (unsigned n = 0; n < arm::kPc; ++n) {
+        if ((known >> n & 1) && regs[n] != before[n])
             set_reg(n, regs[n]);
     }
     if (cpsr != before[kCpsrSlot])
