@@ -413,7 +413,6 @@ private:
         const CodeWord* word = nullptr;
     };
     std::array<RecentWord, 256> recent_words_{};
-    std::unordered_map<std::uint32_t, bool> nest_heads_;
     Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;

@@ -66,7 +66,6 @@ void Cpu::forget_code(std::uint32_t begin, std::uint32_t end)
     poll_ = {};
     code_words_.clear();
     recent_words_ = {};
-    nest_heads_.clear();
 }
 
 void Cpu::forget_rewritten_code()

@@ -88,14 +88,11 @@ const Cpu::CodeWord& Cpu::code_word(std::uint32_t address)
 
 bool Cpu::leads_to_counted_loop(std::uint32_t address)
 {
-    auto [at, added] = nest_heads_.try_emplace(address, false);
-    if (!added)
-        return at->second;
     std::uint32_t pc = address;
     for (unsigned i = 0; i < kNestSearch; ++i) {
         const CodeWord& w = code_word(pc);
         if (w.loop)
-            return at->second = true;
+            return true;
         if (w.kind == CodeWord::Kind::Other)
             return false;
         // Along the way the code goes when no condition is met.
@@ -107,7 +104,11 @@ bool Cpu::leads_to_counted_loop(std::uint32_t address)
 
 std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
 {
-    if (block.thumb || !nothing_acts_between_blocks() || !leads_to_counted_loop(block.address))
+    if (block.thumb || !nothing_acts_between_blocks())
+        return std::nullopt;
+    if (!block.leads_to_counted_loop)
+        block.leads_to_counted_loop = leads_to_counted_loop(block.address);
+    if (!*block.leads_to_counted_loop)
         return std::nullopt;
     const Cycles start = time_.now();
     const Cycles until = std::min(run_.limit, time_.next_event());

@@ -37,7 +37,7 @@ bool writes_psr(std::uint32_t word)
 // Whether the block can belong to a polling loop: it stores nothing, stays
 // in its mode and state, and the emulator runs all of it. A counted loop
 // in the pass is left to its own skipping.
-bool may_poll(const TimedBlock& block)
+bool can_poll(const TimedBlock& block)
 {
     if (block.loop || !block.own.empty())
         return false;
@@ -90,8 +90,11 @@ void Cpu::open_poll_pass(std::uint32_t head)
 
 bool Cpu::skip_polling_loop(const TimedBlock& block)
 {
-    if (!polled_bus_ || !nothing_acts_between_blocks() || !may_poll(block)) {
-        poll_ = {};
+    if (!block.may_poll)
+        block.may_poll = can_poll(block);
+    if (!polled_bus_ || !nothing_acts_between_blocks() || !*block.may_poll) {
+        if (poll_.open || poll_.seen_count)
+            poll_ = {};
         return false;
     }
     if (!poll_.open) {

@@ -72,13 +72,15 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     // A skipped loop stands at the start of a later pass: that pass meets
     // what is due then as if the emulator had just reached it. After a
     // delay nest the emulator goes on from where it ended.
-    if (std::optional<std::uint32_t> next = run_through_nest(block)) {
-        if (*next == address)
+    if (skip_loops_) {
+        if (std::optional<std::uint32_t> next = run_through_nest(block)) {
+            if (*next == address)
+                return on_block(address, size);
+            return;
+        }
+        if (skip_counted_loop(block) || skip_polling_loop(block))
             return on_block(address, size);
-        return;
     }
-    if (skip_counted_loop(block) || skip_polling_loop(block))
-        return on_block(address, size);
     begin_block(block);
 }
 
