@@ -221,6 +221,9 @@ private:
         std::optional<CountedLoop> loop;       // a counted loop starts here
         unsigned loop_words = 0;
         Cycles loop_body = 0;                  // its internal cycles
+        std::uint16_t names = 0;               // the registers it may read or write, as bits
+        enum class Jump : std::uint8_t { None, Branch, Exchange };
+        Jump jump = Jump::None;                // B or BL, BX
     };
     // The search for a polling loop: the blocks met since the last one that
     // cannot poll, and once one of them came round again, the pass that

@@ -73,8 +73,24 @@ const Cpu::CodeWord& Cpu::code_word(std::uint32_t address)
             break;
         }
     }
+    // Whatever the word's register fields name, LR for a BL, and a loop's
+    // counter and bound.
+    for (unsigned n : {arm::rn(w.word), arm::rd(w.word), arm::rm(w.word)})
+        w.names |= std::uint16_t(1u << n);
+    if (w.loop) {
+        w.names |= std::uint16_t(1u << w.loop->counter);
+        if (w.loop->bound_is_register)
+            w.names |= std::uint16_t(1u << w.loop->bound);
+    }
     if (register_only(w.word)) {
         w.kind = CodeWord::Kind::RegisterOnly;
+        if (arm::instruction_class(w.word) == 0b101) {
+            w.jump = CodeWord::Jump::Branch;
+            if (arm::bit(w.word, 24))
+                w.names |= 1u << 14;
+        } else if (w.decoded.cycles.writes_pc) {
+            w.jump = CodeWord::Jump::Exchange;
+        }
     } else if (loads_literal(w.word)) {
         const std::uint32_t offset = arm::bits(w.word, 11, 0);
         w.literal = address + 8 + (arm::adds_offset(w.word) ? offset : 0u - offset);
@@ -115,12 +131,13 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
     // The registers are read from the emulator as the code first names
     // them: a delay touches few.
     RegisterFile regs{}, before{};
-    std::uint32_t known = 0;
-    const auto need = [&](unsigned n) {
-        if (n < arm::kPc && !(known >> n & 1)) {
+    std::uint32_t known = 1u << arm::kPc;   // never read: the PC is where the run stands
+    const auto need = [&](std::uint32_t names) {
+        for (std::uint32_t missing = names & ~known; missing; missing &= missing - 1) {
+            const unsigned n = unsigned(__builtin_ctz(missing));
             before[n] = regs[n] = reg(n);
-            known |= 1u << n;
         }
+        known |= names;
     };
     before[kCpsrSlot] = regs[kCpsrSlot] = cpsr();
     RegisterReader reader = [&regs](unsigned n) { return regs[n & 15]; };
@@ -133,15 +150,8 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
     std::optional<unsigned> fetch = bus_->fixed_fetch_clocks(pc);
     for (std::uint64_t steps = 0; fetch && steps < kMaxSteps; ++steps) {
         const CodeWord& w = code_word(pc);
-        // Whatever the word's register fields name, and LR for a BL.
-        for (unsigned n : {arm::rn(w.word), arm::rd(w.word), arm::rm(w.word)})
-            need(n);
-        if (arm::instruction_class(w.word) == 0b101 && arm::bit(w.word, 24))
-            need(14);
+        need(w.names);
         if (w.loop) {
-            need(w.loop->counter);
-            if (w.loop->bound_is_register)
-                need(w.loop->bound);
             const std::optional<std::uint64_t> passes = remaining_passes(*w.loop, reader);
             if (!passes)
                 break;
@@ -166,34 +176,39 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
             pc += 4 * w.loop_words;
             continue;
         }
+        // The instruction's cost first: it runs only if it ends before
+        // `until`.
         Cycles cost = *fetch;
         std::optional<unsigned> refill = fetch;
-        RegisterFile next = regs;
         std::uint32_t next_pc = pc + 4;
         if (w.kind == CodeWord::Kind::LiteralLoad) {
-            std::uint32_t value = 0;
-            check(uc_mem_read(uc_, w.literal, &value, w.literal_bytes), "reading a constant");
-            next[arm::rd(w.word)] = value;
             cost += bus_->clocks(BusCycle::Read, w.literal, false, t + *fetch) + w.decoded.cycles.internal;
         } else if (w.kind == CodeWord::Kind::RegisterOnly) {
-            const std::optional<RegisterStep> step = execute_register_only(w.word, pc, next);
-            if (!step)
-                break;
-            if (step->ran)
-                cost += w.decoded.cycles.internal;
-            if (step->jumped) {
-                refill = bus_->fixed_fetch_clocks(step->next_pc);
+            const bool runs = arm::condition_passes(w.word, cpsr);
+            if (runs && w.jump != CodeWord::Jump::None) {
+                next_pc = w.jump == CodeWord::Jump::Branch ? arm::branch_target(w.word, pc) : regs[arm::rm(w.word)];
+                // BX to Thumb code: the emulator's.
+                if (next_pc & 1)
+                    break;
+                refill = bus_->fixed_fetch_clocks(next_pc);
                 if (!refill)
                     break;
                 cost += 2 * Cycles(*refill);
             }
-            next_pc = step->next_pc;
+            if (runs)
+                cost += w.decoded.cycles.internal;
         } else {
             break;
         }
         if (until != kNever && t + cost >= until)
             break;
-        regs = next;
+        if (w.kind == CodeWord::Kind::LiteralLoad) {
+            std::uint32_t value = 0;
+            check(uc_mem_read(uc_, w.literal, &value, w.literal_bytes), "reading a constant");
+            regs[arm::rd(w.word)] = value;
+        } else {
+            execute_register_only(w.word, pc, regs);
+        }
         t += cost;
         pc = next_pc;
         fetch = refill;

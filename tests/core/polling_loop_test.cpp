@@ -72,13 +72,15 @@ TEST_P(PollingLoop, LeavesAtTheSameCycleWithTheSameAccesses)
     const PollCase& c = GetParam();
     run_both(c.run);
     expect_same_state();
-    if (c.ends)
+    if (c.ends) {
         EXPECT_EQ(skipping.cpu().pc(), kCode + 4 * c.words.size()) << "the loop never ended";
+    }
     EXPECT_EQ(stepped.cpu().polling_passes_skipped(), 0u);
-    if (c.skips)
+    if (c.skips) {
         EXPECT_GT(skipping.cpu().polling_passes_skipped(), 1'000u);
-    else
+    } else {
         EXPECT_EQ(skipping.cpu().polling_passes_skipped(), 0u);
+    }
 }
 
 TEST_P(PollingLoop, StopsInsideAtTheSameCycleAndState)
