@@ -24,6 +24,8 @@
 #include "arm_fields.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -39,6 +41,118 @@ constexpr std::uint64_t kMaxSteps = 1'000'000;
 bool loads_literal(std::uint32_t word)
 {
     return (word & 0x0F3F0000) == 0x051F0000 && arm::rd(word) != arm::kPc && arm::condition(word) == arm::AL;
+}
+
+// One instruction of an outer loop's pass as it ran: its word (or the
+// counted loop jumped over there), and the values of its Rn and Rm then.
+struct PassStep {
+    std::uint32_t word = 0;
+    const CountedLoop* loop = nullptr;
+    bool literal = false;
+    std::uint32_t rn_value = 0, rm_value = 0;
+};
+
+// A pass longer than this is no delay's outer loop.
+constexpr std::size_t kMaxPassSteps = 64;
+
+// The compare that decides when an outer loop ends: the counter's value
+// there in the pass that ran, and what it is compared with.
+struct OuterExit {
+    std::uint32_t counter_at_compare;
+    std::uint32_t bound;
+};
+
+// Whether the pass, which came back to its start with only `counter`
+// changed, makes the same steps again in the next pass as long as the
+// counter, compared once with CMP, still differs from its bound: the
+// counter is read only by that compare and by its own ADD or SUB of an
+// immediate, the flags of the compare only by EQ and NE conditions, and
+// nothing else of the pass depends on it. Then the pass's cost, its
+// instructions and its effect are those of the pass before, but for the
+// counter's step.
+std::optional<OuterExit> outer_loop_exit(std::span<const PassStep> pass, unsigned counter)
+{
+    using namespace arm;
+    std::uint32_t tainted = 1u << counter;
+    bool flags_tainted = false;
+    std::optional<OuterExit> exit;
+    const auto is = [&](unsigned n) { return bool(tainted >> n & 1); };
+    for (const PassStep& step : pass) {
+        if (step.loop) {
+            const CountedLoop& l = *step.loop;
+            if (is(l.counter) || (l.bound_is_register && is(l.bound)))
+                return std::nullopt;
+            flags_tainted = false;
+            continue;
+        }
+        const std::uint32_t w = step.word;
+        const Condition cond = condition(w);
+        if (cond != AL && flags_tainted && cond != EQ && cond != NE)
+            return std::nullopt;
+        if (step.literal) {
+            tainted &= ~(1u << rd(w));
+            continue;
+        }
+        if (instruction_class(w) == 0b101) {
+            if (bit(w, 24))
+                tainted &= ~(1u << 14);
+            continue;
+        }
+        if ((w & 0x0FFFFFF0) == 0x012FFF10) {   // BX
+            if (is(rm(w)))
+                return std::nullopt;
+            continue;
+        }
+        const Opcode op = opcode(w);
+        const bool immediate = instruction_class(w) == 0b001;
+        const bool uses_rn = op != MOV && op != MVN;
+        const bool plain_rm = !immediate && bits(w, 11, 4) == 0;
+        const bool logical = op == AND || op == EOR || op == TST || op == TEQ || op == ORR || op == MOV ||
+                             op == BIC || op == MVN;
+        const bool carry_in = op == ADC || op == SBC || op == RSC ||
+                              (!immediate && bits(w, 6, 5) == 3 && bits(w, 11, 7) == 0) ||
+                              (logical && sets_flags(w) && (immediate ? bits(w, 11, 8) == 0 : bits(w, 11, 7) == 0));
+        const bool reads_taint = (uses_rn && is(rn(w))) || (!immediate && is(rm(w))) || (carry_in && flags_tainted) ||
+                                 (cond != AL && flags_tainted);
+        if (!reads_taint) {
+            if (op < TST || op > CMN)
+                tainted &= ~(1u << rd(w));
+            if (sets_flags(w))
+                flags_tainted = false;
+            continue;
+        }
+        if (cond != AL)
+            return std::nullopt;
+        // The counter's compare, once, with an immediate or a register
+        // that stays put.
+        if (op == CMP && rn(w) == counter && (immediate || (plain_rm && !is(rm(w)))) && !exit) {
+            exit = OuterExit{step.rn_value, immediate ? rotated_immediate(w) : step.rm_value};
+            flags_tainted = true;
+            continue;
+        }
+        // The counter's step.
+        if ((op == ADD || op == SUB) && !sets_flags(w) && immediate && rn(w) == counter && rd(w) == counter)
+            continue;
+        return std::nullopt;
+    }
+    if (!is(counter) || flags_tainted)
+        return std::nullopt;
+    return exit;
+}
+
+// Passes after the one that ran before the counter, stepping by `delta`,
+// equals the bound at the compare: all of those passes but that last one
+// are the same as the one that ran. Nothing when it never does so evenly.
+std::uint64_t same_passes_ahead(const OuterExit& exit, std::uint32_t delta)
+{
+    if (delta == 0 || exit.counter_at_compare == exit.bound)
+        return 0;
+    const bool down = delta >> 31;
+    const std::uint32_t amount = down ? 0u - delta : delta;
+    const std::uint32_t distance = down ? exit.counter_at_compare - exit.bound : exit.bound - exit.counter_at_compare;
+    if (distance % amount != 0)
+        return 0;
+    return distance / amount - 1;
 }
 
 } // namespace
@@ -73,10 +187,9 @@ const Cpu::CodeWord& Cpu::code_word(std::uint32_t address)
             break;
         }
     }
-    // Whatever the word's register fields name, LR for a BL, and a loop's
+    // The registers the word reads or writes, LR for a BL, and a loop's
     // counter and bound.
-    for (unsigned n : {arm::rn(w.word), arm::rd(w.word), arm::rm(w.word)})
-        w.names |= std::uint16_t(1u << n);
+    const auto name = [&w](unsigned n) { w.names |= std::uint16_t(1u << n); };
     if (w.loop) {
         w.names |= std::uint16_t(1u << w.loop->counter);
         if (w.loop->bound_is_register)
@@ -87,9 +200,18 @@ const Cpu::CodeWord& Cpu::code_word(std::uint32_t address)
         if (arm::instruction_class(w.word) == 0b101) {
             w.jump = CodeWord::Jump::Branch;
             if (arm::bit(w.word, 24))
-                w.names |= 1u << 14;
+                name(14);
         } else if (w.decoded.cycles.writes_pc) {
             w.jump = CodeWord::Jump::Exchange;
+            name(arm::rm(w.word));
+        } else {
+            const arm::Opcode op = arm::opcode(w.word);
+            if (op != arm::MOV && op != arm::MVN)
+                name(arm::rn(w.word));
+            if (arm::instruction_class(w.word) == 0b000)
+                name(arm::rm(w.word));
+            if (op < arm::TST || op > arm::CMN)
+                name(arm::rd(w.word));
         }
     } else if (loads_literal(w.word)) {
         const std::uint32_t offset = arm::bits(w.word, 11, 0);
@@ -98,6 +220,7 @@ const Cpu::CodeWord& Cpu::code_word(std::uint32_t address)
         w.kind = w.literal % w.literal_bytes == 0 && data_bus_ && data_bus_->holds_memory(w.literal, w.literal_bytes)
                      ? CodeWord::Kind::LiteralLoad
                      : CodeWord::Kind::Other;
+        name(arm::rd(w.word));
     }
     return w;
 }
@@ -148,6 +271,54 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
     // The memory the code runs from, as its fetches cost: it changes only
     // with a jump.
     std::optional<unsigned> fetch = bus_->fixed_fetch_clocks(pc);
+    // An outer loop: the last target a jump went to, the state there and
+    // the steps since; when a jump comes back to it, the passes that are
+    // sure to repeat the one that ran are jumped over.
+    struct Head {
+        std::uint32_t pc;
+        RegisterFile regs;
+        Cycles t;
+        std::uint64_t executed, jumped;
+    };
+    std::optional<Head> head;
+    std::vector<PassStep> pass;
+    bool outer_loops = true;
+    const auto came_to = [&](std::uint32_t target) {
+        if (!outer_loops)
+            return;
+        if (head && head->pc == target) {
+            // Only one register changed, the loop's counter; the flags
+            // are as they were.
+            int counter = -1;
+            bool one = regs[kCpsrSlot] == head->regs[kCpsrSlot];
+            for (unsigned n = 0; n < arm::kPc && one; ++n) {
+                if (regs[n] != head->regs[n]) {
+                    one = counter < 0;
+                    counter = int(n);
+                }
+            }
+            const std::optional<OuterExit> exit =
+                one && counter >= 0 ? outer_loop_exit(pass, unsigned(counter)) : std::nullopt;
+            if (!exit) {
+                outer_loops = false;
+                return;
+            }
+            const std::uint32_t delta = regs[counter] - head->regs[counter];
+            const Cycles period = t - head->t;
+            const std::uint64_t pass_executed = executed - head->executed, pass_jumped = jumped - head->jumped;
+            std::uint64_t passes = same_passes_ahead(*exit, delta);
+            // Each skipped pass ends before `until`, as each instruction of
+            // the run does.
+            if (until != kNever)
+                passes = std::min(passes, (until - t - 1) / period);
+            regs[counter] += std::uint32_t(passes) * delta;
+            t += passes * period;
+            executed += passes * pass_executed;
+            jumped += passes * pass_jumped;
+        }
+        head = Head{target, regs, t, executed, jumped};
+        pass.clear();
+    };
     for (std::uint64_t steps = 0; fetch && steps < kMaxSteps; ++steps) {
         const CodeWord& w = code_word(pc);
         need(w.names);
@@ -173,6 +344,8 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
             jumped += n;
             if (!all)
                 break;
+            if (head)
+                pass.push_back({w.word, &*w.loop, false, 0, 0});
             pc += 4 * w.loop_words;
             continue;
         }
@@ -202,6 +375,13 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
         }
         if (until != kNever && t + cost >= until)
             break;
+        if (head)
+            pass.push_back({w.word, nullptr, w.kind == CodeWord::Kind::LiteralLoad, regs[arm::rn(w.word)],
+                            regs[arm::rm(w.word)]});
+        if (pass.size() > kMaxPassSteps) {
+            head.reset();
+            pass.clear();
+        }
         if (w.kind == CodeWord::Kind::LiteralLoad) {
             std::uint32_t value = 0;
             check(uc_mem_read(uc_, w.literal, &value, w.literal_bytes), "reading a constant");
@@ -210,9 +390,12 @@ std::optional<std::uint32_t> Cpu::run_through_nest(const TimedBlock& block)
             execute_register_only(w.word, pc, regs);
         }
         t += cost;
+        const bool jumps = next_pc != pc + 4;
         pc = next_pc;
         fetch = refill;
         ++executed;
+        if (jumps)
+            came_to(pc);
     }
     if (executed == 0)
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct Nest {
     const char* name;
     std::vector<std::uint32_t> words;   // at kCode
     std::array<std::uint32_t, 4> r;
-    std::uint32_t exit;                 // offset of the branch to itself it ends at
+    std::optional<std::uint32_t> exit;  // offset of the branch to itself it ends at
 };
 
 void PrintTo(const Nest& n, std::ostream* out) { *out << n.name; }
@@ -52,6 +53,15 @@ const Nest kNests[] = {
     {"whole_calls_between_stores",
      {0xEB000003, 0xE5831000, 0xE2500001, 0x1AFFFFFB, kBranchToSelf, 0xE3A020DC, 0xE2522001, 0x1AFFFFFD, 0xE12FFF1E},
      {50, 7, 0, 0x40000100}, 16},
+    // cmp r0, #201; bxeq lr; mov r3, #100; subs r3, r3, #1; bne;
+    // add r0, r0, #2; b: an outer count up by two to its bound.
+    {"outer_count_up_by_two",
+     {0xEB000000, kBranchToSelf, 0xE35000C9, 0x012FFF1E, 0xE3A03064, 0xE2533001, 0x1AFFFFFD, 0xE2800002, 0xEAFFFFF8},
+     {1, 0, 0, 0}, 4},
+    // The same from 0: the count steps past its bound and never ends.
+    {"outer_count_past_its_bound",
+     {0xEB000000, kBranchToSelf, 0xE35000C9, 0x012FFF1E, 0xE3A03064, 0xE2533001, 0x1AFFFFFD, 0xE2800002, 0xEAFFFFF8},
+     {0, 0, 0, 0}, std::nullopt},
 };
 
 class DelayNest : public ::testing::TestWithParam<Nest>, protected testing::SkippingPair {
@@ -63,7 +73,9 @@ TEST_P(DelayNest, EndsAtTheSameCycle)
 {
     run_both(2'000'000);
     expect_same_state();
-    EXPECT_EQ(skipping.cpu().pc(), kCode + GetParam().exit) << "the nest never ended";
+    if (GetParam().exit) {
+        EXPECT_EQ(skipping.cpu().pc(), kCode + *GetParam().exit) << "the nest never ended";
+    }
     EXPECT_GT(skipping.cpu().loop_passes_skipped(), 1'000u);
 }
 
