@@ -1,9 +1,9 @@
 #include "cli_options.h"
 
 #include "duration.h"
-#include "interactive.h"
 #include "lpc2148_map.h"
 #include "scaled_decimal.h"
+#include "terminal_keys.h"
 #include "user_text.h"
 
 #include <CLI/CLI.hpp>
@@ -185,7 +185,7 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
 
     flag("--headless", &CliOptions::headless,
          "no terminal view: print each new display frame with\nits virtual time");
-    value("--for", "DURATION", "virtual time to run (headless: 10s unless given;\ninteractive: until q)",
+    value("--for", "DURATION", "virtual time to run (headless: 10s unless given, with\n--web until a signal; interactive: until q)",
           [](O o, V v) { o.run_for_ns = parse_duration_ns(v); });
     flag("--fast", &CliOptions::fast, "interactive: as fast as the host can, not at the\nboard's speed");
     value("--press", "T:BUTTON", "press a button at virtual time T (repeatable)",
@@ -233,6 +233,9 @@ CommandLine::CommandLine() : app_(kDescription, std::string(kProgramName))
     value("--gdb", "PORT",
           "serve GDB on 127.0.0.1:PORT, the board halted until\nthe debugger resumes it",
           [](O o, V v) { o.gdb_port = std::uint16_t(parse_unsigned(v, 1, 65535, "port")); });
+    value("--web", "PORT",
+          "serve the board's page on http://127.0.0.1:PORT/ (0:\nany free port; the address is printed)",
+          [](O o, V v) { o.web_port = std::uint16_t(parse_unsigned(v, 0, 65535, "port")); });
 }
 
 void CommandLine::count(const std::string& name, Times times)

@@ -91,6 +91,8 @@ std::optional<std::string> CoreWatch::spinning() const
 
 std::optional<std::string> CoreWatch::stuck() const
 {
+    if (board_.boot_loader().state() == BootLoader::State::NoValidUserCode)
+        return "in the boot loader, waiting for ISP commands on UART0: it found no valid user code";
     const Mode mode = board_.cpu().mode();
     const bool in_handler = mode == Mode::Abort || mode == Mode::Undefined;
     const std::optional<std::string> loop = spinning();

@@ -29,8 +29,9 @@ public:
     // An undefined instruction or an abort was taken, or the core is stuck
     // now (see stuck()).
     bool faulted() const;
-    // How the core is stuck now, if it is: in the mode of a fault handler,
-    // or at a branch to itself that no interrupt can leave (the board has no
+    // How the core is stuck now, if it is: held in the boot loader, which
+    // found no valid user code; in the mode of a fault handler, or at a
+    // branch to itself that no interrupt can leave (the board has no
     // interrupt source, as no interrupt controller is modelled).
     std::optional<std::string> stuck() const;
     // "core: " lines: one a kind of exception taken, and one if it is stuck.

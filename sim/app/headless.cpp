@@ -1,6 +1,8 @@
 #include "headless.h"
 
 #include "board_gdb.h"
+#include "board_loop.h"
+#include "web_view.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,22 @@ RunResult run_debugged(Session& session, BoardGdb& gdb)
     return session.left_loop();
 }
 
+// With the page served: the board loop paces the board to the wall clock
+// (a page is watched by a person) and serves the debugger's port too.
+int run_with_page(Session& session, WebServer& server)
+{
+    BoardLoop loop(session, [](const std::string& line) { std::cerr << line << std::endl; });
+    if (GdbListener* listener = session.gdb_listener())
+        std::cerr << "gdb: listening on 127.0.0.1:" << listener->port() << std::endl;
+    WebView page(session.board(), server);
+    loop.attach(page);
+    const RunResult last = loop.run();
+    std::cout.flush();
+    const int status = session.conclude(last, std::cerr);
+    loop.end_of_run(status);
+    return status;
+}
+
 } // namespace
 
 void print_frame(std::ostream& out, const DisplayFrame& frame, const TimeBase& time)
@@ -48,6 +66,10 @@ int run_headless(Session& session)
         if (std::cout)
             print_frame(std::cout, f, board.time());
     });
+    if (WebServer* server = session.web_server()) {
+        std::cerr << "web: the board's page on http://127.0.0.1:" << server->port() << "/" << std::endl;
+        return run_with_page(session, *server);
+    }
     std::optional<BoardGdb> gdb;
     if (GdbListener* listener = session.gdb_listener()) {
         std::cerr << "gdb: listening on 127.0.0.1:" << listener->port() << std::endl;

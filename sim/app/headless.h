@@ -18,7 +18,8 @@ void print_frame(std::ostream& out, const DisplayFrame& frame, const TimeBase& t
 // Runs to the session's end (10 s of virtual time unless told otherwise),
 // as fast as the host can. With --gdb the board is the debugger's (see
 // BoardGdb) until the run's end, or until the debugger kills the program.
-// Returns the exit status.
+// With --web the board's page is served and the board runs at its own
+// pace (or the one a page sets), on the board loop. Returns the exit status.
 int run_headless(Session& session);
 
 } // namespace sim::app

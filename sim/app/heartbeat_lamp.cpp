@@ -24,9 +24,12 @@ bool HeartbeatLamp::look()
 
 std::optional<double> HeartbeatLamp::rate_hz() const
 {
-    if (previous_rise_ == kNever || time_.seconds_between(last_rise_, time_.now()) > 1.0)
+    if (previous_rise_ == kNever)
         return std::nullopt;
-    return 1.0 / time_.seconds_between(previous_rise_, last_rise_);
+    const double period = time_.seconds_between(previous_rise_, last_rise_);
+    if (time_.seconds_between(last_rise_, time_.now()) > 2 * period)
+        return std::nullopt;
+    return 1.0 / period;
 }
 
 } // namespace sim::app

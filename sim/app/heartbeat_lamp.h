@@ -18,8 +18,10 @@ public:
 
     // Whether the lamp was lit since the last look; starts the next one.
     bool look();
-    // Pulses a second from the last two rising edges; none when the pin
-    // has not risen for a second of virtual time.
+    // Pulses a second from the last two rising edges; none once the pin
+    // has not risen for twice the time between them: a pin that stops
+    // toggling is seen to stop within two of its periods, not when the
+    // view's own timeout comes.
     std::optional<double> rate_hz() const;
 
 private:

@@ -7,6 +7,7 @@
 #include "interactive.h"
 #include "session.h"
 #include "stop_signals.h"
+#include "terminal.h"
 
 #include <unistd.h>
 
@@ -56,6 +57,13 @@ int run_program(int argc, const char* const* argv)
         }
         if (!on_a_terminal())
             options.headless = true;
+        else if (!options.headless && !terminal_can_address_cursor()) {
+            // A dumb terminal still shows a run as lines of text: the
+            // frames, as when the output goes to a file, not a garbled view.
+            std::cerr << kProgramName << ": this terminal (TERM=" << (getenv("TERM") ? getenv("TERM") : "")
+                      << ") cannot place the cursor; printing the display's frames as --headless does\n";
+            options.headless = true;
+        }
         Session session(std::move(options));
         return run_session(session);
     } catch (const UsageError& e) {

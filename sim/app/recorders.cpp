@@ -1,7 +1,6 @@
 #include "recorders.h"
 
-#include "charrom_a00.h"
-#include "dot_picture.h"
+#include "display_picture.h"
 #include "input_error.h"
 #include "lpc2148_map.h"
 #include "png_writer.h"
@@ -35,35 +34,6 @@ void check_distinct(const Output& output, const std::vector<std::filesystem::pat
                              "'s file: each output needs its own");
     if (std::filesystem::is_directory(output.path))
         throw InputError(output.option + ": " + output.path.string() + " is a directory");
-}
-
-// A CGRAM character the firmware never defined (its eight rows still
-// blank, as the module's RAM starts here): the digit of its code in
-// reverse, as the terminal view marks it, so that the picture shows the
-// code is there instead of a space.
-Glyph undefined_cgram_stand_in(std::uint8_t code)
-{
-    Glyph digit = a00_glyph(std::uint8_t('0' + (code & 7)));
-    for (auto& row : digit)
-        row = ~row & 0x1F;
-    return digit;
-}
-
-DotGrid dot_grid(const Hd44780& lcd)
-{
-    GlyphsShown picture = glyphs_shown(lcd);
-    for (int row = 0; row < 2 && lcd.display_on(); ++row) {
-        const std::string codes = lcd.visible_row(row);
-        for (int col = 0; col < 16; ++col) {
-            const auto code = std::uint8_t(codes[col]);
-            if (code < 0x10 && module_glyph(lcd, code) == Glyph{})
-                picture[row][col] = undefined_cgram_stand_in(code);
-        }
-    }
-    DotGrid grid{2, 16, {}};
-    for (const auto& row : picture)
-        grid.cells.insert(grid.cells.end(), row.begin(), row.end());
-    return grid;
 }
 
 // The waveform's signals, for a message: "INC, DEC, ...".
@@ -163,7 +133,7 @@ std::vector<std::string> Recorders::finish(Board& board, bool& failed)
     close(trace_);
     if (png_path_) {
         try {
-            write_png(png_path_->string(), paint_dots(dot_grid(board.display()), png_scale_));
+            write_png(png_path_->string(), paint_dots(display_dot_grid(board.display()), png_scale_));
         } catch (const PngError& e) {
             notes.push_back(std::string("--png: ") + e.what());
             failed = true;

@@ -1,6 +1,11 @@
 #include "run_report.h"
 
+#include "charrom_a00.h"
+#include "hex.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 namespace sim::app {
@@ -37,6 +42,44 @@ std::string cclk_source(const SystemControl& scb)
            std::to_string(pll.divider()) + ", from a " + mhz(pll.fosc_hz()) + " crystal)";
 }
 
+// Why a person looking at the module sees nothing on it, if nothing is lit:
+// the display is off, or every cell it shows is dark.
+std::optional<std::string> nothing_shown(const Hd44780& lcd)
+{
+    if (!lcd.display_on())
+        return "the display is off";
+    const GlyphsShown shown = glyphs_shown(lcd);
+    for (const auto& row : shown)
+        for (const Glyph& glyph : row)
+            if (std::any_of(glyph.begin(), glyph.end(), [](std::uint8_t dots) { return dots != 0; }))
+                return std::nullopt;
+    return "every cell is dark";
+}
+
+// The boot loader's assumed run time, what programming changed of the
+// image, and where the boot loader left the board.
+void print_boot(Board& board, std::ostream& out)
+{
+    const BootLoader& boot = board.boot_loader();
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "boot: the boot loader decides %g ms after reset (assumed: the user manual's bound, "
+                  "no published run time: docs/timing.md)\n",
+                  BootLoader::kRunNs / 1e6);
+    out << text;
+    if (const auto& fix = board.vector_checksum_fix())
+        out << "boot: the vector checksum at 0x14 was " << hex(fix->image_word) << " in the image, programmed as "
+            << hex(fix->programmed_word) << " (as lpc21isp and OpenOCD write it)\n";
+    if (boot.state() == BootLoader::State::NoValidUserCode) {
+        std::snprintf(text, sizeof text,
+                      "boot: no valid user code (the vectors at 0x00-0x1C add up to %s, not 0): from %.3f ms the "
+                      "board sits in the boot loader, waiting for ISP commands on UART0, and runs nothing of the "
+                      "image\n",
+                      hex(boot.found_sum()).c_str(), board.time().to_seconds(boot.decision_at()) * 1e3);
+        out << text;
+    }
+}
+
 } // namespace
 
 std::string clocks_summary(Board& board)
@@ -48,9 +91,17 @@ std::string clocks_summary(Board& board)
 
 void print_run_report(Board& board, std::ostream& out)
 {
+    print_boot(board, out);
     std::istringstream report(board.display().report());
     for (std::string line; std::getline(report, line);)
         out << "display: " << line << '\n';
+    // A module that ends dark after a faulty bus is the failure a user must
+    // not miss in a run that otherwise ends as done.
+    const auto& violations = board.display().violations();
+    if (!violations.empty())
+        if (auto why = nothing_shown(board.display()))
+            out << "display: shows nothing at the end of the run (" << *why << "), after " << violations.size()
+                << (violations.size() == 1 ? " violation\n" : " violations\n");
     for (const FaultTally& tally : board.trace().faults()) {
         char when[96];
         std::snprintf(when, sizeof when, ", %sat %.6f ms (cycle %llu)", tally.count == 1 ? "" : "first ",

@@ -18,9 +18,14 @@ std::string violations_summary(Board& board);
 // "CCLK 12 MHz  PCLK 3 MHz  MAM off".
 std::string clocks_summary(Board& board);
 
-// The display's full report of violations and the unexpected bus accesses, each
-// line marked with where it comes from. The accesses are counted by kind and
-// register, one line each: "bus: 3 reads of write-only IO0CLR (0xE002800C),
+// First the boot loader: its assumed run time, the word at 0x14 when
+// programming changed the image's own, and when it found no valid user
+// code. Then the display's full report of violations and the unexpected
+// bus accesses, each line marked with where it comes from. After
+// violations, a module that shows nothing at the end (display off, or
+// every cell dark) gets a line of its own: "display: shows nothing at the
+// end of the run (the display is off), after 2411 violations". The
+// accesses are counted by kind and register, one line each: "bus: 3 reads of write-only IO0CLR (0xE002800C),
 // first at 12.500000 ms (cycle 150000)". Then the chip: its clocks and
 // memory accelerator as the run left them, the timing the model assumes
 // for the VPB bridge, and what the firmware set that the chip would not

@@ -55,7 +55,8 @@ std::optional<std::uint64_t> end_ns(const CliOptions& options, const Script& scr
     std::optional<std::uint64_t> end = options.run_for_ns;
     if (!end && options.until_expectations)
         end = script.expectations.back().at_ns;
-    if (!end && options.headless)
+    // A page is watched by a person: with one, a headless run goes on until a signal.
+    if (!end && options.headless && !options.web_port)
         end = kDefaultHeadlessRunNs;
     if (end && !script.expectations.empty() && script.expectations.back().at_ns > *end) {
         const Expectation& late = script.expectations.back();
@@ -80,6 +81,17 @@ std::optional<GdbListener> listen_for_gdb(const CliOptions& options)
     try {
         return std::optional<GdbListener>(std::in_place, *options.gdb_port);
     } catch (const std::system_error& e) {
+        throw InputError(e.what());
+    }
+}
+
+std::unique_ptr<WebServer> serve_web(const CliOptions& options)
+{
+    if (!options.web_port)
+        return nullptr;
+    try {
+        return std::make_unique<WebServer>(*options.web_port);
+    } catch (const std::runtime_error& e) {
         throw InputError(e.what());
     }
 }
@@ -112,6 +124,7 @@ Session::Session(CliOptions options)
       end_ns_(end_ns(options_, script_)),
       recorders_(options_, inputs(options_)),
       gdb_listener_(listen_for_gdb(options_)),
+      web_server_(serve_web(options_)),
       board_(std::make_unique<Board>(board_config(options_)))
 {
     end_ = end_ns_ ? board_->time().at_ns(*end_ns_) : kNever;

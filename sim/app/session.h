@@ -13,6 +13,7 @@
 #include "gdb_socket.h"
 #include "recorders.h"
 #include "script.h"
+#include "web_server.h"
 
 #include <memory>
 #include <optional>
@@ -33,9 +34,12 @@ public:
     // Listening on --gdb's port from the start, so that a port already taken
     // is bad input like any other; none without --gdb.
     GdbListener* gdb_listener() { return gdb_listener_ ? &*gdb_listener_ : nullptr; }
+    // Serving the board's page from the start, likewise; none without --web.
+    WebServer* web_server() { return web_server_.get(); }
 
-    // Where the run ends: --for; headless without it, 10 s, or with
-    // --until-expectations the time of the last expectation; else kNever.
+    // Where the run ends: --for; headless without it, 10 s (with --web
+    // none), or with --until-expectations the time of the last
+    // expectation; else kNever.
     Cycles end() const { return end_; }
     // Something other than time ends the run: a signal came, or the
     // expectations are decided. The board was asked to stop then.
@@ -56,6 +60,7 @@ private:
     std::optional<std::uint64_t> end_ns_;
     Recorders recorders_;
     std::optional<GdbListener> gdb_listener_;
+    std::unique_ptr<WebServer> web_server_;
     std::unique_ptr<Board> board_;
     Cycles end_ = kNever;
     std::unique_ptr<CoreWatch> core_;

@@ -1,6 +1,9 @@
 #include "terminal.h"
 
 #include "button_id.h"
+#include "fit_lines.h"
+#include "panel.h"
+#include "terminal_keys.h"
 #include "wiring.h"
 
 #include <curses.h>
@@ -15,9 +18,43 @@ namespace {
 
 enum Pair : short { kGlass = 1, kLampOn, kButtonDown, kTitle };
 
-constexpr int kWidth = 66, kHeight = 15;
+constexpr int kMinWidth = 66;   // the buttons and the status side by side
+constexpr int kMargin = 2;
+constexpr int kBoardRows = 11;  // title, display, lamp and buttons
+constexpr std::size_t kHintRows = 2;
 
-const char* const kHelp = "i d s: tap INC, DEC, select    I D S: hold or release    q: quit";
+// A line of text under the board and how it is drawn.
+struct TextLine {
+    std::string text;
+    int look = 0;
+};
+
+std::string status_line(const BoardSnapshot& b)
+{
+    char line[120];
+    std::snprintf(line, sizeof line, "t %.3f s   RTC %02u:%02u:%02u   %s   tap %u ms", b.seconds, b.rtc.hour,
+                  b.rtc.minute, b.rtc.second, b.pace.c_str(), unsigned(b.tap_ns / 1'000'000));
+    return line;
+}
+
+// Everything under the board, in lines of at most `width` columns. The
+// hint keeps its rows when short, so that the rest does not jump.
+std::vector<TextLine> text_lines(const BoardSnapshot& b, std::size_t width)
+{
+    std::vector<TextLine> lines;
+    std::vector<std::string> hint = wrap_words(b.hint, width);
+    hint.resize(kHintRows);
+    for (std::string& l : hint)
+        lines.push_back({std::move(l), A_BOLD});
+    if (!b.debugger.empty())
+        lines.push_back({b.debugger.substr(0, width)});
+    for (std::string& l : fit_lines({status_line(b), b.clocks}, width, "   "))
+        lines.push_back({std::move(l)});
+    lines.push_back({("display module: " + b.violations).substr(0, width)});
+    for (std::string& l : fit_lines(key_legend(), width, "   "))
+        lines.push_back({std::move(l), A_DIM});
+    return lines;
+}
 
 void define_colours()
 {
@@ -55,33 +92,42 @@ int Terminal::key(int wait_ms)
     return k == ERR ? -1 : k;
 }
 
-void Terminal::draw(const Panel& panel)
+void Terminal::draw(const std::string& title, const BoardSnapshot& board)
 {
     erase();
-    if (COLS < kWidth || LINES < kHeight) {
-        mvprintw(0, 0, "The board needs a terminal of %dx%d; this one is %dx%d. q quits.", kWidth,
-                 kHeight, COLS, LINES);
+    const std::vector<TextLine> lines = text_lines(board, std::size_t(std::max(COLS, kMinWidth) - 2 * kMargin));
+    const int needed = kBoardRows + int(lines.size());
+    if (COLS < kMinWidth || LINES < needed) {
+        draw_too_small(kMinWidth, needed);
         refresh();
         return;
     }
-    int x = 2;
+    const int x = kMargin;
     attron(A_BOLD | (colour_ ? COLOR_PAIR(kTitle) : 0));
     mvprintw(0, x, "LPC2148 clock board");
     attroff(A_BOLD | (colour_ ? COLOR_PAIR(kTitle) : 0));
-    printw("  %s", panel.title.c_str());
-    draw_display(2, x, panel.display);
-    draw_controls(7, x, panel);
-    mvaddnstr(11, x, panel.debugger.c_str(), COLS - x - 1);
-
-    char status[160];
-    std::snprintf(status, sizeof status, "t %.3f s   RTC %02u:%02u:%02u   %s   %s", panel.seconds,
-                  panel.rtc.hour, panel.rtc.minute, panel.rtc.second, panel.clocks.c_str(), panel.pace.c_str());
-    mvaddnstr(12, x, status, COLS - x - 1);
-    mvaddnstr(13, x, ("display module: " + panel.violations).c_str(), COLS - x - 1);
-    attron(A_DIM);
-    mvaddnstr(14, x, kHelp, COLS - x - 1);
-    attroff(A_DIM);
+    printw("  %s", title.c_str());
+    draw_display(2, x, board.display);
+    draw_controls(7, x, board);
+    int y = kBoardRows;
+    for (const TextLine& line : lines) {
+        attron(line.look);
+        mvaddstr(y++, x, line.text.c_str());
+        attroff(line.look);
+    }
     refresh();
+}
+
+// The message fits the terminal it is shown in, however small.
+void Terminal::draw_too_small(int needed_width, int needed_height)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "The board needs a terminal of %dx%d; this one is %dx%d. q quits.",
+                  needed_width, needed_height, COLS, LINES);
+    int y = 0;
+    for (const std::string& line : wrap_words(text, std::size_t(std::max(COLS, 1))))
+        if (y < LINES)
+            mvaddstr(y++, 0, line.c_str());
 }
 
 // The module in its bezel: the glass one cell wider than the 16 characters
@@ -115,28 +161,28 @@ void Terminal::draw_display(int y, int x, const DisplayFrame& frame)
     addch(ACS_LRCORNER);
 }
 
-void Terminal::draw_controls(int y, int x, const Panel& panel)
+void Terminal::draw_controls(int y, int x, const BoardSnapshot& board)
 {
-    int lamp = panel.lamp_lit ? (A_BOLD | (colour_ ? COLOR_PAIR(kLampOn) : 0)) : A_DIM;
+    int lamp = board.lamp_lit ? (A_BOLD | (colour_ ? COLOR_PAIR(kLampOn) : 0)) : A_DIM;
     attron(lamp);
-    mvaddstr(y, x + 1, utf8_ ? (panel.lamp_lit ? "●" : "○") : (panel.lamp_lit ? "*" : "o"));
+    mvaddstr(y, x + 1, utf8_ ? (board.lamp_lit ? "●" : "○") : (board.lamp_lit ? "*" : "o"));
     attroff(lamp);
     const Wire& probe = wire(HeartbeatProbe{});
     printw(" %.*s P%d.%d   ", int(probe.name.size()), probe.name.data(), probe.port, probe.pin);
-    if (panel.heartbeat_hz)
-        printw("%.1f Hz", *panel.heartbeat_hz);
+    if (board.heartbeat_hz)
+        printw("%.1f Hz", *board.heartbeat_hz);
     else
         printw("not pulsing");
 
     static constexpr const char* kKeys[] = {" i / I", " d / D", "  s / S"};
     int column = x;
     for (std::size_t i = 0; i < kAllButtons.size(); ++i) {
-        int look = panel.pressed[i] ? (A_BOLD | (colour_ ? COLOR_PAIR(kButtonDown) : A_REVERSE)) : 0;
+        int look = board.pressed[i] ? (A_BOLD | (colour_ ? COLOR_PAIR(kButtonDown) : A_REVERSE)) : 0;
         attron(look);
         mvaddstr(y + 2, column, ("[ " + std::string(wire(kAllButtons[i]).name) + " ]").c_str());
         attroff(look);
         attron(A_DIM);
-        mvaddstr(y + 3, column, panel.pressed[i] ? " pressed" : kKeys[i]);
+        mvaddstr(y + 3, column, board.pressed[i] ? " pressed" : kKeys[i]);
         attroff(A_DIM);
         column += 14;
     }

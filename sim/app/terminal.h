@@ -1,11 +1,20 @@
 // The terminal under curses for as long as this object lives: raw keys, no
 // echo, no cursor; the terminal is given back as it was however the program
 // leaves (return, exception, or a signal that ends the view).
+// Under the board: the hint for the screen it shows, the debugger, the
+// status and a legend of the keys, each wrapped to the terminal's width.
 #pragma once
 
-#include "panel.h"
+#include "board_snapshot.h"
+
+#include <string>
+#include <vector>
 
 namespace sim::app {
+
+// The terminal on stdout can place the cursor (a dumb one, or an unknown
+// TERM, cannot, and the view would garble it).
+bool terminal_can_address_cursor();
 
 class Terminal {
 public:
@@ -17,11 +26,12 @@ public:
     // The next key, waiting at most `wait_ms`; -1 when none came.
     int key(int wait_ms);
 
-    void draw(const Panel& panel);
+    void draw(const std::string& title, const BoardSnapshot& board);
 
 private:
     void draw_display(int y, int x, const DisplayFrame& frame);
-    void draw_controls(int y, int x, const Panel& panel);
+    void draw_controls(int y, int x, const BoardSnapshot& board);
+    void draw_too_small(int needed_width, int needed_height);
 
     bool utf8_;
     bool colour_;

@@ -2,9 +2,10 @@
 
 namespace sim::app {
 
-void WallPacer::start(Clock::time_point wall)
+void WallPacer::start(Clock::time_point wall, double rate)
 {
     wall_origin_ = wall;
+    rate_ = rate;
     virtual_origin_ns_ = time_.to_ns(time_.now());
     fell_behind_ = false;
 }
@@ -17,8 +18,8 @@ std::uint64_t WallPacer::ns_in(Clock::duration d)
 
 Cycles WallPacer::target(Clock::time_point wall)
 {
-    std::uint64_t ideal = virtual_origin_ns_ + ns_in(wall - wall_origin_);
-    const std::uint64_t allowed = time_.to_ns(time_.now()) + ns_in(max_lag_);
+    std::uint64_t ideal = virtual_origin_ns_ + std::uint64_t(double(ns_in(wall - wall_origin_)) * rate_);
+    const std::uint64_t allowed = time_.to_ns(time_.now()) + std::uint64_t(double(ns_in(max_lag_)) * rate_);
     fell_behind_ = ideal > allowed;
     if (fell_behind_) {
         virtual_origin_ns_ -= ideal - allowed;

@@ -1,5 +1,7 @@
 // Paces virtual time to the wall clock, so that the simulated board runs at
-// the speed of the real one, whatever CCLK the firmware sets. When the host
+// the speed of the real one (or a set multiple of it: a tenth to watch the
+// display change, ten times to wait less), whatever CCLK the firmware sets.
+// When the host
 // falls behind (a slow machine, a stopped terminal), the lag is not made up
 // later in a rush: beyond `max_lag` the pacer lets it go, and the board goes
 // on from where it is.
@@ -17,8 +19,9 @@ public:
 
     WallPacer(const TimeBase& time, Clock::duration max_lag) : time_(time), max_lag_(max_lag) {}
 
-    // The board's time now corresponds to the wall clock at `wall`.
-    void start(Clock::time_point wall);
+    // The board's time now corresponds to the wall clock at `wall`; from
+    // here on a second of wall time is `rate` seconds of virtual time.
+    void start(Clock::time_point wall, double rate = 1.0);
     // The cycle the board should have reached by `wall`, from where it
     // stands now.
     Cycles target(Clock::time_point wall);
@@ -32,6 +35,7 @@ private:
     Clock::duration max_lag_;
     Clock::time_point wall_origin_{};
     std::uint64_t virtual_origin_ns_ = 0;
+    double rate_ = 1.0;
     bool fell_behind_ = false;
 };
 

@@ -5,7 +5,8 @@
 namespace sim {
 
 Board::Board(const BoardConfig& config)
-    : time_(config.xtal_hz),
+    : ram_fill_(config.ram_fill),
+      time_(config.xtal_hz),
       memory_(engine_, time_, trace_),
       cpu_(engine_, time_),
       system_control_(time_, trace_, gpio_, config.xtal_hz),
@@ -15,7 +16,7 @@ Board::Board(const BoardConfig& config)
       heartbeat_(pin(wire(HeartbeatProbe{})), time_)
 {
     memory_.serve(cpu_);
-    memory_.fill_ram(config.ram_fill);
+    memory_.fill_ram(ram_fill_);
     memory_.attach(lpc2148::kGpioBase, lpc2148::kApbBlockSize, gpio_registers_);
     memory_.attach(lpc2148::kFastGpioBase, lpc2148::kFastGpioSize, fast_gpio_);
     memory_.attach(lpc2148::kSystemControlBase, lpc2148::kApbBlockSize, system_control_);
@@ -32,15 +33,23 @@ Board::Board(const BoardConfig& config)
     // through the memory accelerator, peripherals through the VPB bridge.
     cpu_.set_bus_timing(bus_timing_);
     system_control_.on_power_down([this](SystemControl::PowerMode) { cpu_.stop_clock(); });
-    cpu_.reset();
-    // The boot loader, which runs before user code, is not modelled; it
-    // leaves the flash mapped as user code expects.
-    system_control_.boot_loader_done();
+    boot_loader_.start();
+}
+
+void Board::power_cycle()
+{
+    memory_.fill_ram(ram_fill_);
+    system_control_.reset();
+    gpio_.reset();
+    // After the pins have let go, so that the module starts from what
+    // they drive once the chip is in reset.
+    display_.power_on();
+    boot_loader_.start();
 }
 
 void Board::load(const ElfImage& image)
 {
-    load_into(image, memory_);
+    checksum_fix_ = program_flash(image, memory_);
 }
 
 Button Board::wired_button(ButtonId id)

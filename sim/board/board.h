@@ -5,6 +5,7 @@
 // wired by the table in wiring.h. Parts meet the chip only at its pins.
 #pragma once
 
+#include "boot_loader.h"
 #include "bus.h"
 #include "button.h"
 #include "button_id.h"
@@ -12,6 +13,7 @@
 #include "chip_bus_timing.h"
 #include "elf_loader.h"
 #include "fast_gpio.h"
+#include "flash_programmer.h"
 #include "gpio.h"
 #include "hd44780.h"
 #include "legacy_gpio.h"
@@ -25,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace sim {
 
@@ -40,13 +43,27 @@ struct BoardConfig {
 class Board {
 public:
     // Powers the board up: RAM holds the fill pattern, flash is erased, the
-    // display module starts its power-on reset, the core is in reset state.
+    // display module starts its power-on reset, the chip leaves reset into
+    // its boot loader, which hands over to the code that flash then holds.
     explicit Board(const BoardConfig& config = {});
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
-    // Programs the image into flash (and whatever else its segments load).
+    // Programs the image into flash (and whatever else its segments load),
+    // as lpc21isp and OpenOCD do: with the vector checksum at 0x14. The
+    // boot loader looks at flash 3 ms after power-up, so load before.
     void load(const ElfImage& image);
+    // What programming changed of the image's own word at 0x14, if anything.
+    const std::optional<VectorChecksumFix>& vector_checksum_fix() const { return checksum_fix_; }
+
+    // Switches the board off and on again, its virtual time going on: RAM
+    // holds the fill pattern again, the display module runs its power-on
+    // reset, GPIO, system control (VPB divider, PLL, memory accelerator) are
+    // at their reset values and the chip leaves reset into its boot loader
+    // again. Flash keeps its image, the RTC its time and its counting (it
+    // runs from VBAT while VDD is off: UM10139, chapter "Real Time Clock"),
+    // and a button held down stays held.
+    void power_cycle();
 
     // The board runs on from where it stands, past a breakpoint there.
     RunResult run_for(Cycles cycles) { return cpu_.continue_until(time_.now() + cycles); }
@@ -58,6 +75,7 @@ public:
     Cpu& cpu() { return cpu_; }
     Rtc& rtc() { return rtc_; }
     SystemControl& system_control() { return system_control_; }
+    BootLoader& boot_loader() { return boot_loader_; }
     Hd44780& display() { return display_; }
     Button& button(ButtonId id) { return buttons_[static_cast<std::size_t>(id)]; }
     PinProbe& heartbeat() { return heartbeat_; }
@@ -69,6 +87,7 @@ public:
 private:
     Button wired_button(ButtonId id);
 
+    std::uint32_t ram_fill_;
     TimeBase time_;
     BusTrace trace_;
     UnicornEngine engine_;
@@ -79,6 +98,8 @@ private:
     FastGpio fast_gpio_{gpio_};
     SystemControl system_control_;
     ChipBusTiming bus_timing_{system_control_};
+    BootLoader boot_loader_{time_, cpu_, memory_, system_control_};
+    std::optional<VectorChecksumFix> checksum_fix_;
     Rtc rtc_;
     Hd44780 display_;
     std::array<Button, kAllButtons.size()> buttons_;   // in the order of ButtonId

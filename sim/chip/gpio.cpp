@@ -28,6 +28,17 @@ Subscription Pin::on_change(Listener listener) const
 
 std::string Pin::name() const { return "P" + std::to_string(port_) + "." + std::to_string(number_); }
 
+void Gpio::reset()
+{
+    for (int port = 0; port < kPorts; ++port) {
+        const std::uint32_t before = levels(port);
+        Port& p = ports_[port];
+        p.blocks = {};
+        p.selected = GpioBlock::Legacy;
+        tell_changes(port, before);
+    }
+}
+
 void Gpio::set_direction(int port, GpioBlock b, std::uint32_t dir)
 {
     const std::uint32_t before = levels(port);

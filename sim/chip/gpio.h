@@ -45,6 +45,11 @@ public:
     void set_latch(int port, GpioBlock b, std::uint32_t latch);
     GpioBlock selected(int port) const { return ports_[port].selected; }
     void select(int port, GpioBlock b);
+    // A chip reset: every pin an input, the latches 0, both ports with the
+    // legacy registers (UM10139, chapter "GPIO", register descriptions:
+    // IODIR, IOSET, FIODIR, FIOSET reset to 0; chapter "System control
+    // block", SCS reset 0). What the board drives onto the pins stays.
+    void reset();
 
 private:
     friend class Pin;

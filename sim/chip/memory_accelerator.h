@@ -49,6 +49,8 @@ public:
     // Changing the mode empties the latches, as the manual says.
     void set_mode(Mode mode);
     void set_fetch_clocks(unsigned clocks);
+    // A chip reset: off, MAMTIM 7, the latches empty.
+    void reset() { *this = MemoryAccelerator{}; }
 
     // Clocks of a fetch or a data read from flash that starts at `at`.
     unsigned fetch(std::uint32_t address, bool sequential, Cycles at);

@@ -27,16 +27,24 @@ Pll::Pll(TimeBase& time, std::uint32_t fosc_hz, std::function<void(std::string)>
 {
 }
 
+void Pll::reset()
+{
+    const bool was_connected = connected();
+    state_ = {};
+    if (was_connected)
+        time_.set_hz(cclk_hz());
+}
+
 std::uint32_t Pll::status() const
 {
-    return active_config_ | (active_control_ & kControlBits) << 8 | (locked() ? kLocked : 0);
+    return state_.active_config | (state_.active_control & kControlBits) << 8 | (locked() ? kLocked : 0);
 }
 
 bool Pll::set_control(std::uint32_t value)
 {
     if (value & ~kControlBits)
         return false;
-    control_ = value;
+    state_.control = value;
     return true;
 }
 
@@ -44,36 +52,36 @@ bool Pll::set_configuration(std::uint32_t value)
 {
     if (value & ~kConfigBits)
         return false;
-    config_ = value;
+    state_.config = value;
     return true;
 }
 
 bool Pll::locked() const
 {
-    return (active_control_ & kEnable) && can_lock_ && time_.to_ns(time_.now()) >= lock_ns_;
+    return (state_.active_control & kEnable) && state_.can_lock && time_.to_ns(time_.now()) >= state_.lock_ns;
 }
 
 void Pll::feed(std::uint32_t value)
 {
     const std::uint8_t byte = std::uint8_t(value);
-    if (byte == kFeedSecond && fed_aa_)
+    if (byte == kFeedSecond && state_.fed_aa)
         take_effect();
-    fed_aa_ = byte == kFeedFirst;
+    state_.fed_aa = byte == kFeedFirst;
 }
 
 void Pll::take_effect()
 {
-    const bool was_enabled = active_control_ & kEnable;
+    const bool was_enabled = state_.active_control & kEnable;
     const bool was_connected = connected();
-    const bool relock = (control_ & kEnable) && (!was_enabled || config_ != active_config_);
-    active_control_ = control_;
-    active_config_ = config_;
+    const bool relock = (state_.control & kEnable) && (!was_enabled || state_.config != state_.active_config);
+    state_.active_control = state_.control;
+    state_.active_config = state_.config;
     if (relock) {
         const double cclk = double(fosc_hz_) * multiplier();
         const double cco = cclk * 2 * divider();
-        can_lock_ = cco >= kCcoMinHz && cco <= kCcoMaxHz;
-        lock_ns_ = time_.to_ns(time_.now()) + kLockNs;
-        if (!can_lock_)
+        state_.can_lock = cco >= kCcoMinHz && cco <= kCcoMaxHz;
+        state_.lock_ns = time_.to_ns(time_.now()) + kLockNs;
+        if (!state_.can_lock)
             note_("PLL0 set to M = " + std::to_string(multiplier()) + ", P = " + std::to_string(divider()) +
                   ": its CCO would run at " + mhz(cco) + ", outside 156-320 MHz, and it never locks");
         if (fosc_hz_ < kFoscMinHz || fosc_hz_ > kFoscMaxHz)

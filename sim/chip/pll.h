@@ -43,19 +43,21 @@ public:
     // `note` is told of what the chip would not do as the firmware means.
     Pll(TimeBase& time, std::uint32_t fosc_hz, std::function<void(std::string)> note);
 
-    std::uint32_t control() const { return control_; }        // PLL0CON as written
-    std::uint32_t configuration() const { return config_; }   // PLL0CFG as written
+    std::uint32_t control() const { return state_.control; }        // PLL0CON as written
+    std::uint32_t configuration() const { return state_.config; }   // PLL0CFG as written
     std::uint32_t status() const;                             // PLL0STAT
     bool set_control(std::uint32_t value);   // false: reserved bits set, nothing changed
     bool set_configuration(std::uint32_t value);
     void feed(std::uint32_t value);
     // A VPB bus cycle other than a write to PLL0FEED.
-    void interrupt_feed() { fed_aa_ = false; }
+    void interrupt_feed() { state_.fed_aa = false; }
+    // A chip reset: PLL0 off and disconnected, CCLK the crystal again.
+    void reset();
 
     bool locked() const;
-    bool connected() const { return (active_control_ & (kEnable | kConnect)) == (kEnable | kConnect); }
-    std::uint32_t multiplier() const { return (active_config_ & 0x1F) + 1; }   // M
-    std::uint32_t divider() const { return 1u << ((active_config_ >> 5) & 3); }   // P
+    bool connected() const { return (state_.active_control & (kEnable | kConnect)) == (kEnable | kConnect); }
+    std::uint32_t multiplier() const { return (state_.active_config & 0x1F) + 1; }   // M
+    std::uint32_t divider() const { return 1u << ((state_.active_config >> 5) & 3); }   // P
     std::uint32_t fosc_hz() const { return fosc_hz_; }
     std::uint32_t cclk_hz() const { return connected() ? fosc_hz_ * multiplier() : fosc_hz_; }
 
@@ -65,11 +67,15 @@ private:
     TimeBase& time_;
     std::uint32_t fosc_hz_;
     std::function<void(std::string)> note_;
-    std::uint32_t control_ = 0, config_ = 0;                  // as written
-    std::uint32_t active_control_ = 0, active_config_ = 0;    // as fed
-    bool fed_aa_ = false;
-    bool can_lock_ = false;
-    std::uint64_t lock_ns_ = 0;   // real time of the lock, once enabled
+    // The registers and the lock, all back to these at a reset.
+    struct State {
+        std::uint32_t control = 0, config = 0;                  // as written
+        std::uint32_t active_control = 0, active_config = 0;    // as fed
+        bool fed_aa = false;
+        bool can_lock = false;
+        std::uint64_t lock_ns = 0;   // real time of the lock, once enabled
+    };
+    State state_;
 };
 
 } // namespace sim

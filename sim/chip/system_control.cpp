@@ -46,9 +46,17 @@ SystemControl::SystemControl(TimeBase& time, BusTrace& trace, Gpio& gpio, std::u
     });
 }
 
+void SystemControl::reset()
+{
+    regs_ = {};
+    regs_.pclk_origin = time_.now();
+    pll_.reset();
+    accelerator_.reset();
+}
+
 unsigned SystemControl::pclk_divider() const
 {
-    switch (vpbdiv_ & kVpbdivBits) {
+    switch (regs_.vpbdiv & kVpbdivBits) {
     case 1: return 1;
     case 2: return 2;
     default: return 4;
@@ -66,14 +74,14 @@ AccessFault SystemControl::read(std::uint32_t offset, unsigned width, std::uint3
     switch (address) {
     case lpc2148::MAMCR: word = std::uint32_t(accelerator_.mode()); break;
     case lpc2148::MAMTIM: word = accelerator_.fetch_clocks(); break;
-    case lpc2148::MEMMAP: word = memmap_; break;
+    case lpc2148::MEMMAP: word = regs_.memmap; break;
     case lpc2148::PLL0CON: word = pll_.control(); break;
     case lpc2148::PLL0CFG: word = pll_.configuration(); break;
     case lpc2148::PLL0STAT: word = pll_.status(); break;
-    case lpc2148::PCON: word = pcon_; break;
-    case lpc2148::PCONP: word = pconp_; break;
-    case lpc2148::VPBDIV: word = vpbdiv_; break;
-    case lpc2148::SCS: word = scs_; break;
+    case lpc2148::PCON: word = regs_.pcon; break;
+    case lpc2148::PCONP: word = regs_.pconp; break;
+    case lpc2148::VPBDIV: word = regs_.vpbdiv; break;
+    case lpc2148::SCS: word = regs_.scs; break;
     }
     value = narrowed(word, width);
     return AccessFault::None;
@@ -109,7 +117,7 @@ AccessFault SystemControl::write_register(std::uint32_t address, std::uint32_t v
     case lpc2148::MEMMAP:
         if (value & ~kMemmapBits || value == kMemmapReserved)
             return AccessFault::ReservedBits;
-        memmap_ = value;
+        regs_.memmap = value;
         return value == kUserFlash ? AccessFault::None : AccessFault::NotModelled;
     case lpc2148::PLL0CON:
         return pll_.set_control(value) ? AccessFault::None : AccessFault::ReservedBits;
@@ -125,31 +133,31 @@ AccessFault SystemControl::write_register(std::uint32_t address, std::uint32_t v
     case lpc2148::PCON:
         if (value & ~kPconBits)
             return AccessFault::ReservedBits;
-        pcon_ = value;
+        regs_.pcon = value;
         if (value & (kPconIdle | kPconPowerDown)) {
-            power_mode_ = value & kPconPowerDown ? PowerMode::PowerDown : PowerMode::Idle;
-            note(std::string(power_mode_ == PowerMode::Idle ? "idle mode" : "power-down mode") +
+            regs_.power_mode = value & kPconPowerDown ? PowerMode::PowerDown : PowerMode::Idle;
+            note(std::string(regs_.power_mode == PowerMode::Idle ? "idle mode" : "power-down mode") +
                  " entered (PCON) with no interrupt source the simulator models: the core stopped for good");
             if (power_listener_)
-                power_listener_(power_mode_);
+                power_listener_(regs_.power_mode);
         }
         return AccessFault::None;
     case lpc2148::PCONP:
         if (value & ~kPconpBits)
             return AccessFault::ReservedBits;
-        pconp_ = value;
+        regs_.pconp = value;
         return AccessFault::None;
     case lpc2148::VPBDIV:
         if (value & ~kVpbdivBits || value == kVpbdivReserved)
             return AccessFault::ReservedBits;
-        if (value != vpbdiv_)
-            pclk_origin_ = time_.now();
-        vpbdiv_ = value;
+        if (value != regs_.vpbdiv)
+            regs_.pclk_origin = time_.now();
+        regs_.vpbdiv = value;
         return AccessFault::None;
     case lpc2148::SCS:
         if (value & ~kScsBits)
             return AccessFault::ReservedBits;
-        scs_ = value;
+        regs_.scs = value;
         for (int port = 0; port < Gpio::kPorts; ++port)
             gpio_.select(port, (value >> port) & 1 ? GpioBlock::Fast : GpioBlock::Legacy);
         return AccessFault::None;

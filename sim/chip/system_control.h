@@ -59,20 +59,23 @@ public:
     AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
     AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
 
+    // A chip reset: every register of the block, the PLL and the memory
+    // accelerator back to its reset value (MEMMAP to the boot loader's).
+    void reset();
     // The boot loader hands over to user code with MEMMAP at user flash.
-    void boot_loader_done() { memmap_ = kUserFlash; }
+    void boot_loader_done() { regs_.memmap = kUserFlash; }
 
     std::uint32_t xtal_hz() const { return pll_.fosc_hz(); }
     std::uint32_t cclk_hz() const { return pll_.cclk_hz(); }
     unsigned pclk_divider() const;   // CCLK / PCLK: 4, 1 or 2
     std::uint32_t pclk_hz() const { return cclk_hz() / pclk_divider(); }
     // The cycle from which PCLK's edges are counted: the last change of VPBDIV.
-    Cycles pclk_phase_origin() const { return pclk_origin_; }
+    Cycles pclk_phase_origin() const { return regs_.pclk_origin; }
     MemoryAccelerator& accelerator() { return accelerator_; }
     const MemoryAccelerator& accelerator() const { return accelerator_; }
     const Pll& pll() const { return pll_; }
-    std::uint32_t memmap() const { return memmap_; }
-    PowerMode power_mode() const { return power_mode_; }
+    std::uint32_t memmap() const { return regs_.memmap; }
+    PowerMode power_mode() const { return regs_.power_mode; }
 
     // Told when the firmware stops the core's clock (PCON).
     void on_power_down(std::function<void(PowerMode)> listener) { power_listener_ = std::move(listener); }
@@ -92,13 +95,17 @@ private:
     Subscription watch_feed_;
     MemoryAccelerator accelerator_;
     Pll pll_;
-    std::uint32_t vpbdiv_ = 0;
-    Cycles pclk_origin_ = 0;
-    std::uint32_t memmap_ = 0;
-    std::uint32_t scs_ = 0;
-    std::uint32_t pcon_ = 0;
-    std::uint32_t pconp_ = 0x001817BE;
-    PowerMode power_mode_ = PowerMode::Running;
+    // The registers at their reset values.
+    struct Registers {
+        std::uint32_t vpbdiv = 0;
+        Cycles pclk_origin = 0;
+        std::uint32_t memmap = 0;
+        std::uint32_t scs = 0;
+        std::uint32_t pcon = 0;
+        std::uint32_t pconp = 0x001817BE;
+        PowerMode power_mode = PowerMode::Running;
+    };
+    Registers regs_;
     std::function<void(PowerMode)> power_listener_;
     std::vector<Note> notes_;
 };

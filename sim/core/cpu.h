@@ -144,10 +144,13 @@ public:
     void code_changed(std::uint32_t address, std::uint32_t length);
 
     // The core's clock stops at the end of the running block (the chip's
-    // idle and power-down modes): from then on a run only lets virtual
-    // time pass, with its events, until the run's end. Nothing wakes the
-    // core but a reset, as the simulator models no interrupt source.
+    // idle and power-down modes, or the core held while the boot loader
+    // runs): from then on a run only lets virtual time pass, with its
+    // events, until the run's end or until an event starts the clock again,
+    // when the run goes on executing from PC. The simulator models no
+    // interrupt source, so nothing wakes the core from idle or power-down.
     void stop_clock() { clock_stopped_ = true; }
+    void start_clock() { clock_stopped_ = false; }
     bool clock_stopped() const { return clock_stopped_; }
 
     // Stops the current run at the next block boundary; usable from
@@ -265,8 +268,10 @@ private:
     std::optional<StopReason> end_of_run(std::uint32_t address, bool resuming) const;
     void halt(StopReason reason);
     RunResult result(uc_err err);
-    // A run of the core with its clock stopped: time and events go on.
-    RunResult pass_time_stopped();
+    // A run of the core with its clock stopped: time and events go on. The
+    // run's result, or nothing when an event started the clock before the
+    // run's end and the core is to run on.
+    std::optional<RunResult> pass_time_stopped();
     // A run's limit is a moment of real time: when CCLK has changed since
     // the limit was last worked out, it moves to the cycle now at it.
     void follow_clock_changes();

@@ -193,8 +193,10 @@ RunResult Cpu::run(RunState request)
     if (run_.limit != kNever)
         run_.limit_ns = time_.to_ns(run_.limit);
     run_.clock_changes = time_.clock_changes();
-    if (clock_stopped_)
-        return pass_time_stopped();
+    if (clock_stopped_) {
+        if (auto ended = pass_time_stopped())
+            return *ended;
+    }
     run_.start_pc = pc();
     run_.start_time = time_.now();
     run_.resuming_block = run_.resumes;
@@ -236,7 +238,10 @@ RunResult Cpu::run(RunState request)
         }
         if (clock_stopped_ && err == UC_ERR_OK) {
             charge_block_before(pc());
-            return pass_time_stopped();
+            if (auto ended = pass_time_stopped())
+                return *ended;
+            run_.reason.reset();
+            continue;
         }
         if (std::exchange(run_.rerun_block, false) && err == UC_ERR_OK)
             continue;
@@ -270,15 +275,17 @@ void Cpu::follow_clock_changes()
         run_.limit = time_.at_ns(run_.limit_ns);
 }
 
-RunResult Cpu::pass_time_stopped()
+std::optional<RunResult> Cpu::pass_time_stopped()
 {
-    while (!stop_requested_ && time_.now() < run_.limit) {
+    while (clock_stopped_ && !stop_requested_ && time_.now() < run_.limit) {
         const Cycles next = std::min(run_.limit, time_.next_event());
         if (next == kNever)
             break;
         advance_to(next);
         time_.run_due();
     }
+    if (!clock_stopped_ && !stop_requested_ && time_.now() < run_.limit)
+        return std::nullopt;
     RunResult result{stop_requested_ ? StopReason::StopRequested : StopReason::TimeReached, pc(), {}, std::nullopt};
     stop_requested_ = false;
     return result;

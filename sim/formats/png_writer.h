@@ -1,4 +1,4 @@
-// Saves an RGB picture as a PNG file (libpng).
+// An RGB picture as PNG (libpng): into a file, or into memory for a reply.
 #pragma once
 
 #include "rgb_image.h"
@@ -15,5 +15,8 @@ public:
 
 // Throws PngError naming the path and the reason (cannot create, write failed).
 void write_png(const std::string& path, const RgbImage& image);
+
+// The PNG file's bytes. Throws PngError with libpng's reason.
+std::string encode_png(const RgbImage& image);
 
 } // namespace sim

@@ -41,6 +41,11 @@ VcdWriter::VcdWriter(const std::filesystem::path& file, TimeBase& time)
 {
 }
 
+VcdWriter::VcdWriter(std::ostream& out, TimeBase& time, std::uint64_t start_ns)
+    : out_(out), time_(time), start_ns_(start_ns)
+{
+}
+
 VcdWriter::~VcdWriter() { finish(); }
 
 VcdWriter::SignalId VcdWriter::add_signal(const std::string& name, bool initial)
@@ -60,14 +65,15 @@ VcdWriter::SignalId VcdWriter::watch_pin(const Pin& pin, const std::string& name
     return id;
 }
 
-void VcdWriter::change(SignalId signal, bool level)
+void VcdWriter::change(SignalId signal, bool level) { change_at(signal, level, time_.to_ns(time_.now())); }
+
+void VcdWriter::change_at(SignalId signal, bool level, std::uint64_t ns)
 {
     Signal& s = signals_.at(signal);
     if (s.level == level)
         return;
     if (!header_written_)
         write_header();
-    const std::uint64_t ns = time_.to_ns(time_.now());
     if (!stamped_ || ns != last_stamp_ns_) {
         out_ << '#' << ns << '\n';
         last_stamp_ns_ = ns;

@@ -25,6 +25,9 @@ public:
 
     VcdWriter(std::ostream& out, TimeBase& time);
     VcdWriter(const std::filesystem::path& file, TimeBase& time);
+    // A waveform written afterwards from a record of it, which starts at
+    // `start_ns` of virtual time.
+    VcdWriter(std::ostream& out, TimeBase& time, std::uint64_t start_ns);
     ~VcdWriter();
     VcdWriter(const VcdWriter&) = delete;
     VcdWriter& operator=(const VcdWriter&) = delete;
@@ -34,6 +37,9 @@ public:
     // Stamped with the virtual time now; a change to the level the signal
     // already has is not a change and is not written.
     void change(SignalId signal, bool level);
+    // The same at `ns` of virtual time, for a record written afterwards;
+    // changes come in order of time.
+    void change_at(SignalId signal, bool level, std::uint64_t ns);
     // Adds a signal for a pin and follows its level from now on, as long
     // as the writer lives.
     SignalId watch_pin(const Pin& pin, const std::string& name);

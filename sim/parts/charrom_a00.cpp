@@ -306,16 +306,23 @@ GlyphsShown glyphs_shown(const Hd44780& lcd)
         for (int col = 0; col < 16; ++col)
             picture[row][col] = module_glyph(lcd, std::uint8_t(codes[col]));
     }
-    if (lcd.cursor_on() && !lcd.addressing_cgram()) {
-        int line_length = lcd.two_lines() ? 40 : 80;
-        std::uint8_t ac = lcd.address_counter();
-        int row = lcd.two_lines() && ac >= 0x40 ? 1 : 0;
-        int offset = ac - row * 0x40;
-        int col = (offset - lcd.display_shift() + line_length) % line_length;
-        if (offset < line_length && col < 16)
-            picture[row][col][7] = 0x1F;
-    }
+    if (auto cell = cursor_cell(lcd); cell && lcd.cursor_on())
+        picture[cell->row][cell->col][7] = 0x1F;
     return picture;
+}
+
+std::optional<CellPosition> cursor_cell(const Hd44780& lcd)
+{
+    if (lcd.addressing_cgram())
+        return std::nullopt;
+    int line_length = lcd.two_lines() ? 40 : 80;
+    std::uint8_t ac = lcd.address_counter();
+    int row = lcd.two_lines() && ac >= 0x40 ? 1 : 0;
+    int offset = ac - row * 0x40;
+    int col = (offset - lcd.display_shift() + line_length) % line_length;
+    if (offset < line_length && col < 16)
+        return CellPosition{row, col};
+    return std::nullopt;
 }
 
 } // namespace sim

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,15 @@ Glyph module_glyph(const Hd44780& lcd, std::uint8_t code);
 // its cell on row 7. Blinking is not drawn.
 using GlyphsShown = std::array<std::array<Glyph, 16>, 2>;
 GlyphsShown glyphs_shown(const Hd44780& lcd);
+
+// The visible cell the address counter points at, where the cursor and the
+// blinking block stand; none when it is outside the window or CGRAM is
+// addressed.
+struct CellPosition {
+    int row = 0;
+    int col = 0;
+    bool operator==(const CellPosition&) const = default;
+};
+std::optional<CellPosition> cursor_cell(const Hd44780& lcd);
 
 } // namespace sim

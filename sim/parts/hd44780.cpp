@@ -45,7 +45,7 @@ constexpr std::uint8_t kTwoLineLastColumn = 0x27;
 
 int Hd44780::ddram_index(std::uint8_t address) const
 {
-    if (!two_lines_)
+    if (!state_.two_lines)
         return address < 80 ? address : -1;
     if (address <= kTwoLineLastColumn)
         return address;
@@ -59,7 +59,7 @@ std::uint8_t Hd44780::ddram(std::uint8_t address) const
     int i = ddram_index(address);
     if (i < 0)
         throw std::out_of_range("no DDRAM at this address in the current line mode");
-    return ddram_[i];
+    return state_.ddram[i];
 }
 
 std::string Hd44780::visible_row(int row) const
@@ -67,24 +67,24 @@ std::string Hd44780::visible_row(int row) const
     if (row < 0 || row > 1)
         throw std::out_of_range("the module has rows 0 and 1");
     std::string codes(16, char(0x20));
-    if (row == 1 && !two_lines_)
+    if (row == 1 && !state_.two_lines)
         return codes;
     int base = row * 40;
     for (int col = 0; col < 16; ++col)
-        codes[col] = char(ddram_[base + (shift_ + col) % line_length()]);
+        codes[col] = char(state_.ddram[base + (state_.shift + col) % line_length()]);
     return codes;
 }
 
 std::string Hd44780::appearance() const
 {
-    if (!display_on_)
+    if (!state_.display_on)
         return {};
     std::string seen = visible_row(0) + visible_row(1);
     for (int cell = 0; cell < 32; ++cell) {
         auto code = std::uint8_t(seen[cell]);
         if (code < 0x10)
             for (int r = 0; r < 8; ++r)
-                seen += char(cgram_[(code & 7) * 8 + r]);
+                seen += char(state_.cgram[(code & 7) * 8 + r]);
     }
     return seen;
 }
@@ -92,13 +92,18 @@ std::string Hd44780::appearance() const
 void Hd44780::execute(bool rs, std::uint8_t byte)
 {
     std::string before = appearance();
-    executing_ = Transfer{time_.now(), rs, byte};
+    state_.executing = Transfer{time_.now(), rs, byte};
     if (recording_)
-        transfers_.push_back(executing_);
+        transfers_.push_back(state_.executing);
     if (rs)
         write_data(byte);
     else
         execute_instruction(byte);
+    notify_if_changed(before);
+}
+
+void Hd44780::notify_if_changed(const std::string& before)
+{
     if (appearance() != before)
         listeners_.notify();
 }
@@ -108,8 +113,8 @@ void Hd44780::execute_instruction(std::uint8_t byte)
     if (byte & kSetDdramAddress) {
         set_ddram_address(byte & 0x7F);
     } else if (byte & kSetCgramAddress) {
-        cgram_selected_ = true;
-        ac_ = byte & 0x3F;
+        state_.cgram_selected = true;
+        state_.ac = byte & 0x3F;
         start_busy(kShortInstructionSeconds);
     } else if (byte & kFunctionSet) {
         function_set(byte);
@@ -121,13 +126,13 @@ void Hd44780::execute_instruction(std::uint8_t byte)
             step_address(byte & kShiftRight);
         start_busy(kShortInstructionSeconds);
     } else if (byte & kDisplayControl) {
-        display_on_ = byte & kDisplayOn;
-        cursor_on_ = byte & kCursorOn;
-        blink_on_ = byte & kBlinkOn;
+        state_.display_on = byte & kDisplayOn;
+        state_.cursor_on = byte & kCursorOn;
+        state_.blink_on = byte & kBlinkOn;
         start_busy(kShortInstructionSeconds);
     } else if (byte & kEntryModeSet) {
-        increment_ = byte & kEntryIncrement;
-        shift_on_write_ = byte & kEntryShiftDisplay;
+        state_.increment = byte & kEntryIncrement;
+        state_.shift_on_write = byte & kEntryShiftDisplay;
         start_busy(kShortInstructionSeconds);
     } else if (byte & kReturnHome) {
         return_home();
@@ -136,124 +141,124 @@ void Hd44780::execute_instruction(std::uint8_t byte)
     } else {
         report_violation(ViolationKind::UndefinedInstruction, "instruction 0x00 has no meaning", false, 0);
     }
-    power_on_init_ = false;
+    state_.power_on_init = false;
 }
 
 void Hd44780::function_set(std::uint8_t byte)
 {
-    bool two_nibbles = !eight_bit_;
+    bool two_nibbles = !state_.eight_bit;
     bool n = byte & kTwoLines;
     bool f = byte & kLargeFont;
     double seconds = kShortInstructionSeconds;
-    if (power_on_init_) {
-        ++init_function_sets_;
-        if (init_function_sets_ == 1)
+    if (state_.power_on_init) {
+        ++state_.init_function_sets;
+        if (state_.init_function_sets == 1)
             seconds = kFirstInitFunctionSetSeconds;
-        else if (init_function_sets_ == 2)
+        else if (state_.init_function_sets == 2)
             seconds = kSecondInitFunctionSetSeconds;
     }
     if (byte & kEightBitInterface) {
         // Back to 8-bit: the start of a new initialisation, which frees N and F.
-        eight_bit_ = true;
-        awaiting_low_ = false;
-        lines_locked_ = false;
-        two_lines_ = n;
-        large_font_ = f;
-    } else if (lines_locked_) {
-        if (n != two_lines_ || f != large_font_)
+        state_.eight_bit = true;
+        state_.awaiting_low = false;
+        state_.lines_locked = false;
+        state_.two_lines = n;
+        state_.large_font = f;
+    } else if (state_.lines_locked) {
+        if (n != state_.two_lines || f != state_.large_font)
             report_violation(ViolationKind::FunctionSetChanged,
                              "N and F are fixed once the 4-bit function set has been taken", false,
                              byte);
     } else {
-        eight_bit_ = false;
-        two_lines_ = n;
-        large_font_ = f;
-        lines_locked_ = two_nibbles;
+        state_.eight_bit = false;
+        state_.two_lines = n;
+        state_.large_font = f;
+        state_.lines_locked = two_nibbles;
     }
-    shift_ %= line_length();
+    state_.shift %= line_length();
     start_busy(seconds);
 }
 
 void Hd44780::set_ddram_address(std::uint8_t address)
 {
-    cgram_selected_ = false;
-    ac_ = address;
+    state_.cgram_selected = false;
+    state_.ac = address;
     if (ddram_index(address) < 0)
         report_violation(ViolationKind::UndefinedAddress,
                          std::string("DDRAM address is undefined with ") +
-                             (two_lines_ ? "two lines" : "one line"),
+                             (state_.two_lines ? "two lines" : "one line"),
                          false, std::uint8_t(kSetDdramAddress | address));
     start_busy(kShortInstructionSeconds);
 }
 
 void Hd44780::write_data(std::uint8_t byte)
 {
-    power_on_init_ = false;
+    state_.power_on_init = false;
     start_busy(kShortInstructionSeconds);
-    if (cgram_selected_) {
+    if (state_.cgram_selected) {
         // The display never shifts on a CGRAM write.
-        cgram_[ac_ & 0x3F] = byte;
-        ac_ = (ac_ + (increment_ ? 1 : -1)) & 0x3F;
+        state_.cgram[state_.ac & 0x3F] = byte;
+        state_.ac = (state_.ac + (state_.increment ? 1 : -1)) & 0x3F;
         return;
     }
-    int i = ddram_index(ac_);
+    int i = ddram_index(state_.ac);
     if (i < 0)
         report_violation(ViolationKind::UndefinedAddress, "data write at an undefined DDRAM address", true,
                          byte);
     else
-        ddram_[i] = byte;
-    step_address(increment_);
-    if (shift_on_write_)
-        shift_display(increment_);
+        state_.ddram[i] = byte;
+    step_address(state_.increment);
+    if (state_.shift_on_write)
+        shift_display(state_.increment);
 }
 
 void Hd44780::step_address(bool up)
 {
-    if (cgram_selected_) {
-        ac_ = (ac_ + (up ? 1 : -1)) & 0x3F;
+    if (state_.cgram_selected) {
+        state_.ac = (state_.ac + (up ? 1 : -1)) & 0x3F;
         return;
     }
-    if (two_lines_) {
+    if (state_.two_lines) {
         // The two lines are separate 40-cell rings joined end to end.
-        if (up && ac_ == kTwoLineLastColumn)
-            ac_ = kSecondLineStart;
-        else if (up && ac_ == kSecondLineStart + kTwoLineLastColumn)
-            ac_ = 0;
-        else if (!up && ac_ == kSecondLineStart)
-            ac_ = kTwoLineLastColumn;
-        else if (!up && ac_ == 0)
-            ac_ = kSecondLineStart + kTwoLineLastColumn;
+        if (up && state_.ac == kTwoLineLastColumn)
+            state_.ac = kSecondLineStart;
+        else if (up && state_.ac == kSecondLineStart + kTwoLineLastColumn)
+            state_.ac = 0;
+        else if (!up && state_.ac == kSecondLineStart)
+            state_.ac = kTwoLineLastColumn;
+        else if (!up && state_.ac == 0)
+            state_.ac = kSecondLineStart + kTwoLineLastColumn;
         else
-            ac_ = (ac_ + (up ? 1 : -1)) & 0x7F;
+            state_.ac = (state_.ac + (up ? 1 : -1)) & 0x7F;
         return;
     }
     if (up)
-        ac_ = ac_ >= 79 ? 0 : ac_ + 1;
+        state_.ac = state_.ac >= 79 ? 0 : state_.ac + 1;
     else
-        ac_ = ac_ == 0 ? 79 : ac_ - 1;
+        state_.ac = state_.ac == 0 ? 79 : state_.ac - 1;
 }
 
 void Hd44780::shift_display(bool left)
 {
     // Shifting the picture left moves the window to higher addresses.
-    shift_ = (shift_ + (left ? 1 : -1) + line_length()) % line_length();
+    state_.shift = (state_.shift + (left ? 1 : -1) + line_length()) % line_length();
 }
 
 void Hd44780::clear_display()
 {
-    ddram_.fill(0x20);
-    ac_ = 0;
-    cgram_selected_ = false;
-    increment_ = true;
-    shift_ = 0;
+    state_.ddram.fill(0x20);
+    state_.ac = 0;
+    state_.cgram_selected = false;
+    state_.increment = true;
+    state_.shift = 0;
     start_busy(kClearOrHomeSeconds);
 }
 
 void Hd44780::return_home()
 {
-    ac_ = 0;
-    cgram_selected_ = false;
-    shift_ = 0;
+    state_.ac = 0;
+    state_.cgram_selected = false;
+    state_.shift = 0;
     start_busy(kClearOrHomeSeconds);
 }
 

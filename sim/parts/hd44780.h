@@ -71,6 +71,13 @@ public:
 
     // Power-on happens at construction, at time.now().
     explicit Hd44780(TimeBase& time);
+    // The supply goes off and comes back now: the module forgets all it was
+    // told and runs its power-on reset again, ending in the state of the
+    // HD44780U data sheet's "Initializing by Internal Reset Circuit" (8-bit
+    // interface, one line, display off, increment, no shift; DDRAM blank).
+    // CGRAM, which that state leaves undefined, reads 0. Its violations so
+    // far are kept for the run's report.
+    void power_on();
 
     // Oscillator frequency: execution times scale with 270 kHz / fosc.
     void set_fosc(double hz) { fosc_hz_ = hz; }
@@ -85,23 +92,23 @@ public:
 
     // State.
     bool busy() const;
-    bool eight_bit() const { return eight_bit_; }
-    bool awaiting_low_nibble() const { return awaiting_low_; }
-    bool two_lines() const { return two_lines_; }
-    bool large_font() const { return large_font_; }
-    bool display_on() const { return display_on_; }
-    bool cursor_on() const { return cursor_on_; }
-    bool blink_on() const { return blink_on_; }
-    bool increment() const { return increment_; }
-    bool shift_on_write() const { return shift_on_write_; }
-    int display_shift() const { return shift_; }           // window start, 0 .. line length - 1
-    std::uint8_t address_counter() const { return ac_; }
-    bool addressing_cgram() const { return cgram_selected_; }
+    bool eight_bit() const { return state_.eight_bit; }
+    bool awaiting_low_nibble() const { return state_.awaiting_low; }
+    bool two_lines() const { return state_.two_lines; }
+    bool large_font() const { return state_.large_font; }
+    bool display_on() const { return state_.display_on; }
+    bool cursor_on() const { return state_.cursor_on; }
+    bool blink_on() const { return state_.blink_on; }
+    bool increment() const { return state_.increment; }
+    bool shift_on_write() const { return state_.shift_on_write; }
+    int display_shift() const { return state_.shift; }           // window start, 0 .. line length - 1
+    std::uint8_t address_counter() const { return state_.ac; }
+    bool addressing_cgram() const { return state_.cgram_selected; }
 
     // DDRAM by its address (0x00-0x27 and 0x40-0x67 with two lines,
     // 0x00-0x4F with one); throws std::out_of_range for an undefined address.
     std::uint8_t ddram(std::uint8_t address) const;
-    std::uint8_t cgram(std::uint8_t address) const { return cgram_.at(address & 0x3F); }
+    std::uint8_t cgram(std::uint8_t address) const { return state_.cgram.at(address & 0x3F); }
 
     // The 16 raw character codes in the window of row 0 or 1, where the
     // display shift puts it; row 1 of a one-line display is not driven and
@@ -154,10 +161,13 @@ private:
     void shift_display(bool left);
     void start_busy(double seconds_at_270khz);
     int ddram_index(std::uint8_t address) const;   // -1 when undefined
-    int line_length() const { return two_lines_ ? 40 : 80; }
+    int line_length() const { return state_.two_lines ? 40 : 80; }
+
+    void start_powered();
 
     // What a person sees, to decide whether on_change fires.
     std::string appearance() const;
+    void notify_if_changed(const std::string& before);
 
     // A stretch of real time from a cycle on; CCLK may change while it
     // lasts, the module's own clock does not.
@@ -170,37 +180,43 @@ private:
 
     TimeBase& time_;
     double fosc_hz_ = kDefaultFoscHz;
-    Span reset_;                        // the power-on reset
+    std::array<bool, kSignals> level_{};   // the signals as the pins drive them
 
-    std::array<bool, kSignals> level_{};
-    std::array<Cycles, kSignals> changed_at_;   // kNever: never moved since power-on
-    Cycles e_rose_at_ = kNever;
-    Cycles e_fell_at_ = kNever;
-    bool last_fall_was_write_ = false;
+    // What the module holds while it has power; a power cycle starts it
+    // over (power_on).
+    struct PoweredState {
+        Span reset;                        // the power-on reset
 
-    bool eight_bit_ = true;
-    bool awaiting_low_ = false;
-    std::uint8_t high_nibble_ = 0;
-    bool high_nibble_rs_ = false;
-    bool lines_locked_ = false;         // N and F fixed by the 4-bit function set
-    bool power_on_init_ = true;         // no instruction but function sets taken since power-on
-    int init_function_sets_ = 0;
+        std::array<Cycles, kSignals> changed_at;   // kNever: never moved since power-on
+        Cycles e_rose_at = kNever;
+        Cycles e_fell_at = kNever;
+        bool last_fall_was_write = false;
 
-    Span busy_;                         // the instruction executing
-    Transfer executing_;
+        bool eight_bit = true;
+        bool awaiting_low = false;
+        std::uint8_t high_nibble = 0;
+        bool high_nibble_rs = false;
+        bool lines_locked = false;         // N and F fixed by the 4-bit function set
+        bool power_on_init = true;         // no instruction but function sets taken since power-on
+        int init_function_sets = 0;
 
-    bool two_lines_ = false;
-    bool large_font_ = false;
-    bool display_on_ = false;
-    bool cursor_on_ = false;
-    bool blink_on_ = false;
-    bool increment_ = true;
-    bool shift_on_write_ = false;
-    int shift_ = 0;
-    std::uint8_t ac_ = 0;
-    bool cgram_selected_ = false;
-    std::array<std::uint8_t, 80> ddram_;
-    std::array<std::uint8_t, 64> cgram_{};
+        Span busy;                         // the instruction executing
+        Transfer executing;
+
+        bool two_lines = false;
+        bool large_font = false;
+        bool display_on = false;
+        bool cursor_on = false;
+        bool blink_on = false;
+        bool increment = true;
+        bool shift_on_write = false;
+        int shift = 0;
+        std::uint8_t ac = 0;
+        bool cgram_selected = false;
+        std::array<std::uint8_t, 80> ddram;
+        std::array<std::uint8_t, 64> cgram{};
+    };
+    PoweredState state_;
 
     std::vector<Violation> violations_;
     bool recording_ = true;

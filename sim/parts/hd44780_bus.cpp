@@ -37,11 +37,21 @@ std::string hex2(unsigned v)
 
 } // namespace
 
-Hd44780::Hd44780(TimeBase& time)
-    : time_(time), reset_{time.now(), kPowerOnResetNs}
+Hd44780::Hd44780(TimeBase& time) : time_(time) { start_powered(); }
+
+void Hd44780::start_powered()
 {
-    changed_at_.fill(kNever);
-    ddram_.fill(0x20);
+    state_ = {};
+    state_.reset = {time_.now(), kPowerOnResetNs};
+    state_.changed_at.fill(kNever);
+    state_.ddram.fill(0x20);
+}
+
+void Hd44780::power_on()
+{
+    const std::string before = appearance();
+    start_powered();
+    notify_if_changed(before);
 }
 
 void Hd44780::connect(Signal s, const Pin& pin)
@@ -58,7 +68,7 @@ std::uint64_t Hd44780::left_ns(const Span& s) const
 
 bool Hd44780::busy() const
 {
-    return left_ns(reset_) > 0 || left_ns(busy_) > 0;
+    return left_ns(state_.reset) > 0 || left_ns(state_.busy) > 0;
 }
 
 void Hd44780::set_signal(Signal l, bool level)
@@ -70,7 +80,7 @@ void Hd44780::set_signal(Signal l, bool level)
         report_bus_violation(ViolationKind::AddressSetupTooShort,
                          std::string(signal_name(l)) + " changed while E was high");
     level_[index(l)] = level;
-    changed_at_[index(l)] = time_.now();
+    state_.changed_at[index(l)] = time_.now();
     if (l == Signal::E) {
         if (level)
             enable_rose();
@@ -81,12 +91,12 @@ void Hd44780::set_signal(Signal l, bool level)
 
 void Hd44780::check_hold(Signal changed)
 {
-    if (e_fell_at_ == kNever || changed == Signal::E)
+    if (state_.e_fell_at == kNever || changed == Signal::E)
         return;
     // Data only has to hold after a write; the module drives DB on a read.
-    if (is_data(changed) && !last_fall_was_write_)
+    if (is_data(changed) && !state_.last_fall_was_write)
         return;
-    const std::uint64_t held = ns_since(e_fell_at_);
+    const std::uint64_t held = ns_since(state_.e_fell_at);
     if (held < kHoldNs)
         report_bus_violation(ViolationKind::HoldTooShort,
                          std::string(signal_name(changed)) + " changed " +
@@ -97,7 +107,7 @@ void Hd44780::check_hold(Signal changed)
 void Hd44780::check_setup(Signal l, Cycles edge, std::uint64_t required_ns, ViolationKind kind,
                           const char* edge_name)
 {
-    Cycles changed = changed_at_[index(l)];
+    Cycles changed = state_.changed_at[index(l)];
     if (changed == kNever)
         return;
     const std::uint64_t setup = time_.ns_between(changed, edge);
@@ -110,12 +120,12 @@ void Hd44780::check_setup(Signal l, Cycles edge, std::uint64_t required_ns, Viol
 void Hd44780::enable_rose()
 {
     Cycles now = time_.now();
-    if (e_rose_at_ != kNever && ns_since(e_rose_at_) < kEnableCycleNs)
+    if (state_.e_rose_at != kNever && ns_since(state_.e_rose_at) < kEnableCycleNs)
         report_bus_violation(ViolationKind::EnableCycleTooShort,
-                         "E rose " + std::to_string(ns_since(e_rose_at_)) +
+                         "E rose " + std::to_string(ns_since(state_.e_rose_at)) +
                              " ns after the previous rise, needs " +
                              std::to_string(kEnableCycleNs) + " ns");
-    e_rose_at_ = now;
+    state_.e_rose_at = now;
     check_setup(Signal::RS, now, kAddressSetupNs, ViolationKind::AddressSetupTooShort, "E rose");
     check_setup(Signal::RW, now, kAddressSetupNs, ViolationKind::AddressSetupTooShort, "E rose");
     if (level_[index(Signal::RW)])
@@ -125,18 +135,18 @@ void Hd44780::enable_rose()
 void Hd44780::enable_fell()
 {
     Cycles now = time_.now();
-    e_fell_at_ = now;
-    if (e_rose_at_ != kNever && ns_since(e_rose_at_) < kEnablePulseNs)
+    state_.e_fell_at = now;
+    if (state_.e_rose_at != kNever && ns_since(state_.e_rose_at) < kEnablePulseNs)
         report_bus_violation(ViolationKind::EnablePulseTooShort,
-                         "E high " + std::to_string(ns_since(e_rose_at_)) +
+                         "E high " + std::to_string(ns_since(state_.e_rose_at)) +
                              " ns, needs " + std::to_string(kEnablePulseNs) + " ns");
     bool rs = level_[index(Signal::RS)];
-    last_fall_was_write_ = !level_[index(Signal::RW)];
-    if (!last_fall_was_write_) {
+    state_.last_fall_was_write = !level_[index(Signal::RW)];
+    if (!state_.last_fall_was_write) {
         // A 4-bit read transfers its byte as two nibbles too, so it takes a
         // slot of the same phase flip-flop that writes use.
-        if (!eight_bit_)
-            awaiting_low_ = !awaiting_low_;
+        if (!state_.eight_bit)
+            state_.awaiting_low = !state_.awaiting_low;
         return;
     }
     for (Signal l : kDataSignals)
@@ -155,49 +165,49 @@ std::uint8_t Hd44780::data_nibble() const
 
 void Hd44780::take_nibble(bool rs, std::uint8_t nibble)
 {
-    if (const std::uint64_t reset_left = left_ns(reset_)) {
+    if (const std::uint64_t reset_left = left_ns(state_.reset)) {
         report_violation(ViolationKind::WriteDuringPowerOnReset,
                          "write " + std::to_string(reset_left / 1000) +
                              " us before the power-on reset ends",
                          rs, nibble);
         return;
     }
-    if (const std::uint64_t busy_left = left_ns(busy_)) {
+    if (const std::uint64_t busy_left = left_ns(state_.busy)) {
         // Dropped whole: the phase stays where it was, so the firmware's
         // next nibble lands where this one should have.
-        std::string what = std::string(executing_.rs ? "data write " : "instruction ") +
-                           hex2(executing_.value);
+        std::string what = std::string(state_.executing.rs ? "data write " : "instruction ") +
+                           hex2(state_.executing.value);
         report_violation(ViolationKind::WriteWhileBusy,
-                         (awaiting_low_ ? "low nibble " : (eight_bit_ ? "byte " : "high nibble ")) +
+                         (state_.awaiting_low ? "low nibble " : (state_.eight_bit ? "byte " : "high nibble ")) +
                              hex2(nibble) + " while " + what + " runs for " +
                              std::to_string(busy_left) + " ns more",
                          rs, nibble);
-        violations_.back().executing = executing_;
+        violations_.back().executing = state_.executing;
         return;
     }
-    if (eight_bit_) {
+    if (state_.eight_bit) {
         // DB3-DB0 are not wired and read as 0.
         execute(rs, std::uint8_t(nibble << 4));
         return;
     }
-    if (!awaiting_low_) {
-        high_nibble_ = nibble;
-        high_nibble_rs_ = rs;
-        awaiting_low_ = true;
+    if (!state_.awaiting_low) {
+        state_.high_nibble = nibble;
+        state_.high_nibble_rs = rs;
+        state_.awaiting_low = true;
         return;
     }
-    awaiting_low_ = false;
-    if (rs != high_nibble_rs_)
+    state_.awaiting_low = false;
+    if (rs != state_.high_nibble_rs)
         report_violation(ViolationKind::RsChangedBetweenNibbles,
-                         "high nibble with RS=" + std::to_string(high_nibble_rs_) +
+                         "high nibble with RS=" + std::to_string(state_.high_nibble_rs) +
                              ", low nibble with RS=" + std::to_string(rs),
                          rs, nibble);
-    execute(high_nibble_rs_, std::uint8_t(high_nibble_ << 4 | nibble));
+    execute(state_.high_nibble_rs, std::uint8_t(state_.high_nibble << 4 | nibble));
 }
 
 void Hd44780::start_busy(double seconds_at_270khz)
 {
-    busy_ = {time_.now(), std::uint64_t(std::llround(seconds_at_270khz * kDefaultFoscHz / fosc_hz_ * 1e9))};
+    state_.busy = {time_.now(), std::uint64_t(std::llround(seconds_at_270khz * kDefaultFoscHz / fosc_hz_ * 1e9))};
 }
 
 void Hd44780::report_bus_violation(ViolationKind kind, std::string detail)

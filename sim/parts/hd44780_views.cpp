@@ -57,7 +57,7 @@ std::string Hd44780::text_view() const
     for (int row = 0; row < 2; ++row) {
         if (row)
             text += '\n';
-        if (!display_on_) {
+        if (!state_.display_on) {
             text += std::string(16, ' ');
             continue;
         }

@@ -3,7 +3,7 @@
 // opcode, each shifter form with its carry out, conditions, the PC as an
 // operand and the branches, from every combination of the flags.
 #include "arm_psr.h"
-#include "board.h"
+#include "core/core_fixture.h"
 #include "register_only.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 namespace sim {
 namespace {
 
-constexpr std::uint32_t kCode = 0x100;
-constexpr std::uint32_t kBranchToSelf = 0xEAFFFFFE;
+using testing::kBranchToSelf;
+using testing::kCode;
 
 enum : std::uint32_t { kAl = 0xE, kNe = 0x1, kCs = 0x2 };
 
@@ -68,16 +68,13 @@ const Case kCases[] = {
 constexpr std::uint32_t kR1[] = {0x00000001, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
 constexpr std::uint32_t kR2[] = {0x00000001, 0x80000001, 0xFFFFFFFF, 0x00000000};
 
-class RegisterOnly : public ::testing::TestWithParam<Case> {};
+class RegisterOnly : public testing::CoreTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(RegisterOnly, DoesWhatTheEmulatorDoes)
 {
     const std::uint32_t word = GetParam().word;
     ASSERT_TRUE(register_only(word));
-    Board board{BoardConfig{.skip_counted_loops = false}};
-    Cpu& cpu = board.cpu();
-    const std::uint32_t code[] = {word, kBranchToSelf};
-    board.memory().write_words(kCode, code);
+    program({word, kBranchToSelf});
     for (std::uint32_t flags = 0; flags < 16; ++flags) {
         for (std::size_t v = 0; v < std::size(kR1); ++v) {
             RegisterFile mine{};

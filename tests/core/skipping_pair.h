@@ -1,9 +1,11 @@
-// Two boards running the same hand-written code from kCode, one with loop
+// Two boards running the same hand-written code from kCode (after the boot
+// loader has handed over to it), one with loop
 // skipping off and one with it on, and the comparison of what both show:
 // registers, flags, virtual time, instructions and every bus access.
 #pragma once
 
 #include "board.h"
+#include "core/core_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +15,16 @@
 
 namespace sim::testing {
 
-constexpr std::uint32_t kCode = 0x100;
-constexpr std::uint32_t kBranchToSelf = 0xEAFFFFFE;
+// Exception vectors that add up to 0, so that the boot loader hands the
+// core over to the code the test puts in flash (boot_loader.h).
+constexpr std::array<std::uint32_t, 8> kValidVectors{};
 
 struct SkippingPair {
     // The code, then a branch to itself; r0-r3 as given.
     SkippingPair(std::span<const std::uint32_t> code, std::array<std::uint32_t, 4> r)
     {
         for (Board* b : boards()) {
+            b->memory().write_words(0, kValidVectors);
             std::vector<std::uint32_t> words(code.begin(), code.end());
             words.push_back(kBranchToSelf);
             b->memory().write_words(kCode, words);

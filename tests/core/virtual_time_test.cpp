@@ -120,6 +120,28 @@ TEST_F(VirtualTime, AStoppedClockRunsNoInstructionButLetsTimeAndEventsGoOn)
     EXPECT_FALSE(cpu.clock_stopped()) << "a reset starts the core again";
 }
 
+// The core held from the start (as while the boot loader runs), then
+// started by an event: the same run goes on executing from there, within
+// the stop or across it.
+TEST_F(VirtualTime, AClockStartedByAnEventRunsOnInTheSameRun)
+{
+    program({0xE2800001, 0xEAFFFFFD});   // add r0, r0, #1; b .-4: 4 cycles a pass
+    cpu.set_reg(0, 0);
+    cpu.stop_clock();
+    time.schedule(5'000, [&] { cpu.start_clock(); });
+    RunResult r = cpu.continue_until(5'000);
+    EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
+    EXPECT_EQ(cpu.reg(0), 0u) << "nothing ran while the clock stood, up to the moment it started";
+    EXPECT_EQ(cpu.pc(), kCode);
+
+    cpu.stop_clock();
+    time.schedule(8'000, [&] { cpu.start_clock(); });
+    r = cpu.continue_until(10'000);
+    EXPECT_EQ(r.reason, StopReason::TimeReached) << describe(r);
+    EXPECT_GE(cpu.reg(0), (10'000u - 8'000u) / 4 - 1) << "the passes from the clock's start to the run's end";
+    EXPECT_LE(cpu.reg(0), (10'000u - 8'000u) / 4 + 1);
+}
+
 TEST_F(VirtualTime, ResetEntersSupervisorModeWithInterruptsMasked)
 {
     cpu.set_cpsr(std::uint32_t(Mode::User));

@@ -36,14 +36,15 @@ TEST_P(FaultyFirmware, IsReportedWithStatus3)
 
 const std::string kSpins = "; at 0x[0-9A-F]{8}, a branch to itself that no interrupt can leave \\(IRQ and FIQ masked\\)";
 
+// The faults come some microseconds into the image, after the boot loader's 3 ms.
 INSTANTIATE_TEST_SUITE_P(
     Images, FaultyFirmware,
     ::testing::Values(
         Fault{"stuck_in_abort_handler", fault_image("stuck_in_abort"),
-              "data abort: 1 taken, first at 0\\.0000\\d\\d s; at 0x[0-9A-F]{8} \\(1\\)",
+              "data abort: 1 taken, first at 0\\.0030\\d\\d s; at 0x[0-9A-F]{8} \\(1\\)",
               "in abort mode, the mode of a fault handler" + kSpins},
         Fault{"jump_to_unmapped_memory", fault_image("jump_to_unmapped"),
-              "prefetch abort: 1 taken, first at 0\\.0000\\d\\d s; at 0x90000000 \\(1\\)",
+              "prefetch abort: 1 taken, first at 0\\.0030\\d\\d s; at 0x90000000 \\(1\\)",
               "in abort mode, the mode of a fault handler" + kSpins},
         // The ARM7TDMI-S has no instruction in erased flash's all-ones
         // words: whether the core traps at once or runs on to the end of
@@ -51,9 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"erased_flash", fault_image("erased_flash"),
               "(undefined instruction|prefetch abort): [0-9]+ taken.*",
               "in (undefined|abort) mode, the mode of a fault handler" + kSpins},
-        // Spins at its reset vector, with the reset state's interrupts masked.
-        Fault{"main_loop_without_way_out", std::string(TEST_DATA_DIR) + "/core_images/tiny.elf", "",
-              "in supervisor mode; at 0x00000000, a branch to itself that no interrupt can leave \\(IRQ and FIQ masked\\)"}),
+        // Spins where reset goes, with the reset state's interrupts masked.
+        Fault{"main_loop_without_way_out", fault_image("spin_at_reset"), "",
+              "in supervisor mode; at 0x00000038, a branch to itself that no interrupt can leave \\(IRQ and FIQ masked\\)"},
+        // Gives only part of the vector table, so programming writes no
+        // checksum into it and the boot loader finds no valid user code.
+        Fault{"no_valid_user_code", std::string(TEST_DATA_DIR) + "/core_images/tiny.elf", "",
+              "in the boot loader, waiting for ISP commands on UART0: it found no valid user code"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FaultyFirmware, NeverReportedOfTheShippedFirmware)

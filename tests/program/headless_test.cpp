@@ -119,7 +119,9 @@ TEST(HeadlessRun, EndsWithTheDisplayTimingReportOnStderr)
     ASSERT_FALSE(run.err.empty());
     std::istringstream lines(run.err);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(line.starts_with("display: ") || line.starts_with("bus: ") || line.starts_with("chip: ")) << line;
+        EXPECT_TRUE(line.starts_with("boot: ") || line.starts_with("display: ") || line.starts_with("bus: ") ||
+                    line.starts_with("chip: "))
+            << line;
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The terminal view driven as a person drives it, in a tmux pane of fixed
 // size: the board comes up, select held and let go opens the reading mode,
 // q quits and leaves the terminal as it was; so does a signal from outside.
+// R resets the board into the clock dialog, with the hint for its field; a
+// terminal too small says which size it needs in lines that fit it, and at
+// that size the whole view fits; a dumb terminal gets plain frames.
 #include "program/sim_program.h"
 #include "program/tmux_pane.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace program_test {
 namespace {
@@ -73,6 +77,61 @@ TEST(TerminalView, ASignalFromOutsideLeavesTheTerminalAsItWas)
     EXPECT_EQ(pane.pane_state("#{alternate_on} #{cursor_flag}"), "0 1") << "no alternate screen, the cursor shown";
     EXPECT_TRUE(pane.shows("lpc2148-sim: stopped by SIGQUIT")) << pane.screen();
     EXPECT_TRUE(pane.shows("display: ")) << "the run report:\n" << pane.screen();
+}
+
+TEST(TerminalView, ShiftRResetsIntoTheClockDialogWithItsHint)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane;
+    pane.start_sim("--rtc 12:34:56");
+    ASSERT_TRUE(pane.shows("select opens the reading mode")) << pane.screen();
+    pane.type("R");
+    ASSERT_TRUE(pane.shows("GCC ARM - Inicio")) << pane.screen();
+    ASSERT_TRUE(pane.shows("Hora:")) << pane.screen();
+    EXPECT_TRUE(pane.shows("hours: INC +1, DEC -1 a press")) << pane.screen();
+    EXPECT_EQ(pane.screen().find("pressed"), std::string::npos) << "select let go:\n" << pane.screen();
+    EXPECT_NE(pane.screen().find("RTC 12:34:"), std::string::npos) << "the RTC kept its time:\n" << pane.screen();
+    pane.type("4");
+    EXPECT_TRUE(pane.shows("fast")) << pane.screen();
+    pane.type("q");
+    EXPECT_TRUE(pane.shows("exit=0")) << pane.screen();
+}
+
+TEST(TerminalView, ATooSmallTerminalIsToldTheSizeThatThenHoldsTheWholeView)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane;
+    pane.start_sim("--rtc 12:34:56");
+    ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
+    pane.resize(40, 12);
+    ASSERT_TRUE(pane.shows("q quits.")) << "the whole message, in lines of 40:\n" << pane.screen();
+    const std::string screen = pane.screen();
+    const std::size_t at = screen.find("terminal of ");
+    ASSERT_NE(at, std::string::npos) << screen;
+    int columns = 0, rows = 0;
+    ASSERT_EQ(std::sscanf(screen.c_str() + at, "terminal of %dx%d", &columns, &rows), 2) << screen;
+
+    pane.resize(columns, rows);
+    ASSERT_TRUE(pane.shows("q: quit")) << "the legend's last key:\n" << pane.screen();
+    EXPECT_TRUE(pane.shows("display module: ")) << pane.screen();
+    EXPECT_TRUE(pane.shows("tap 200 ms")) << "the status line:\n" << pane.screen();
+    pane.type("q");
+    EXPECT_TRUE(pane.shows("exit=0")) << pane.screen();
+}
+
+TEST(TerminalView, ADumbTerminalGetsTheFramesAsLinesOfText)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane;
+    pane.start_sim("--for 2s --rtc 12:34:56", "TERM=dumb");
+    ASSERT_TRUE(pane.shows("exit=0")) << pane.screen();
+    const std::string screen = pane.screen();
+    EXPECT_NE(screen.find("cannot place the cursor"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("|GCC ARM - Inicio|"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("[ select ]"), std::string::npos) << "no view:\n" << screen;
 }
 
 } // namespace

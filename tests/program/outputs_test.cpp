@@ -91,9 +91,9 @@ TEST(WaveformOfThePins, HeartbeatPassesDisplayStrobesAndTheScriptedTap)
     // A press pulls the pin low at the scripted instant and a tap lasts
     // 200 ms; the board applies events between blocks of instructions, here
     // the passes of a busy wait, 28 cycles (2.3 us) apart. (Right after
-    // reset the firmware makes every pin of port 0 an output for a moment,
-    // which drives the button pins low too.)
-    constexpr std::uint64_t kAfterPowerUp = 1'000'000, kBlockNs = 2'500;
+    // the boot loader's 3 ms the firmware makes every pin of port 0 an
+    // output for a moment, which drives the button pins low too.)
+    constexpr std::uint64_t kAfterPowerUp = 10'000'000, kBlockNs = 2'500;
     ASSERT_TRUE(signals.count("INC"));
     auto pressed = edges(signals["INC"], false, kAfterPowerUp), released = edges(signals["INC"], true, kAfterPowerUp);
     ASSERT_EQ(pressed.size(), 1u);

@@ -36,14 +36,20 @@ TmuxPane::TmuxPane() : socket_("lpc2148-sim-test-" + std::to_string(getpid()))
 
 TmuxPane::~TmuxPane() { tmux("kill-server"); }
 
-void TmuxPane::start_sim(const std::string& args)
+void TmuxPane::start_sim(const std::string& args, const std::string& environment)
 {
     std::string saved = (scratch_dir() / "stty").string();
     pid_file_ = scratch_dir() / "pid";
     // The program in place of a shell that has written its process number.
-    type("stty -g > " + saved + "; sh -c \"echo \\$\\$ > " + pid_file_.string() + "; exec " SIM_PROGRAM " " + args +
-         " " + firmware_elf() + "\"; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
+    const std::string env = environment.empty() ? "" : "env " + environment + " ";
+    type("stty -g > " + saved + "; sh -c \"echo \\$\\$ > " + pid_file_.string() + "; exec " + env +
+         SIM_PROGRAM " " + args + " " + firmware_elf() + "\"; echo exit=$?; stty -g | cmp -s - " + saved + " && echo terminal-restored");
     tmux("send-keys Enter");
+}
+
+void TmuxPane::resize(int columns, int rows)
+{
+    tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
 pid_t TmuxPane::sim_pid() const

@@ -20,10 +20,14 @@ public:
     TmuxPane(const TmuxPane&) = delete;
     TmuxPane& operator=(const TmuxPane&) = delete;
 
-    // Starts the program on the firmware in the pane's shell, which says
+    // Starts the program on the firmware in the pane's shell (with
+    // `environment`, "NAME=value ...", added to its own), which says
     // afterwards how it exited ("exit=0") and whether the terminal's
     // settings are as they were before ("terminal-restored").
-    void start_sim(const std::string& args);
+    void start_sim(const std::string& args, const std::string& environment = "");
+    // The pane's terminal becomes `columns` x `rows`, as when a person
+    // resizes the window.
+    void resize(int columns, int rows);
     // The program's process, once it has started.
     pid_t sim_pid() const;
     void type(const std::string& keys);

@@ -24,7 +24,9 @@ TEST_F(OwnHandlers, IrqSlotGoesToTheModulesHandler)
     EXPECT_EQ(board.memory().read32(kIrqAddressWord), image.symbol("IRQHandler").value);
 
     std::uint32_t main = image.symbol("main").value;
-    ASSERT_EQ(board.cpu().continue_to(main, 12'000).reason, sim::StopReason::Breakpoint);
+    // The boot loader's run, then 1 ms for the start-up code.
+    const sim::Cycles budget = board.time().from_ns(sim::BootLoader::kRunNs) + 12'000;
+    ASSERT_EQ(board.cpu().continue_to(main, budget).reason, sim::StopReason::Breakpoint);
     board.cpu().set_irq(true);
     board.run_for(1'000);
     EXPECT_EQ(board.cpu().pc(), image.symbol("IRQHandler").value);

@@ -44,7 +44,8 @@ protected:
     // Runs until the firmware is about to execute the function or label.
     void run_to(const std::string& symbol, double max_s = 10.0);
     // Calls a firmware function by its symbol, arguments in r0-r3, and
-    // returns its r0.
+    // returns its r0. A call made before the boot loader hands over (3 ms
+    // after power-up) waits for it: run to a symbol first.
     std::uint32_t call(const std::string& symbol, std::array<std::uint32_t, 4> args = {}, double max_s = 5.0);
 
     void press(ButtonId b) { board().button(b).press(); }

@@ -3,7 +3,9 @@
 // through the legacy and the fast GPIO: the edges come where the cycle
 // table, the accelerator and the VPB bridge put them. Without the feed
 // sequence the PLL never takes its settings and the same code runs at the
-// crystal's 12 MHz.
+// crystal's 12 MHz. A power cycle takes the chip back to the crystal's
+// clock, the accelerator off and PCLK a quarter, and the start-up sets it
+// all up again with the same edges.
 #include "board.h"
 #include "lpc2148_map.h"
 
@@ -34,7 +36,8 @@ struct SetupRun {
 void run(SetupRun& r, const char* image)
 {
     r.board.load(sim::load_elf(image));
-    r.board.run_for(r.board.time().from_ns(2'000'000));
+    // The boot loader's run, then 2 ms of the image's.
+    r.board.run_for(r.board.time().from_ns(sim::BootLoader::kRunNs + 2'000'000));
     r.edges = r.board.heartbeat().edges();
     for (const sim::BusAccess& a : r.board.trace().accesses()) {
         if (a.write && a.address == sim::lpc2148::PLL0FEED && a.value == 0x55) {
@@ -86,6 +89,24 @@ TEST(ClockSetup, WithoutTheFeedStaysAtTheCrystalsClock)
     EXPECT_EQ(gaps(r.edges), kEdgeGaps) << "the same clocks, five times as long";
     EXPECT_EQ(r.board.time().ns_between(r.edges[0].cycle, r.edges[1].cycle), 583u);
     EXPECT_EQ(r.board.time().ns_between(r.edges[4].cycle, r.edges[5].cycle), 166u);
+}
+
+TEST(ClockSetup, APowerCycleStartsAtTheCrystalsClockAndTheSetUpRepeats)
+{
+    SetupRun r;
+    run(r, CLOCK_SETUP_ELF);
+    r.board.heartbeat().clear();
+    r.board.power_cycle();
+    const sim::SystemControl& scb = r.board.system_control();
+    EXPECT_EQ(r.board.time().hz(), 12'000'000u);
+    EXPECT_EQ(scb.pll().status(), 0u);
+    EXPECT_EQ(scb.pclk_hz(), 3'000'000u);
+    EXPECT_EQ(scb.accelerator().mode(), sim::MemoryAccelerator::Mode::Off);
+    EXPECT_EQ(scb.accelerator().fetch_clocks(), sim::MemoryAccelerator::kResetFetchClocks);
+
+    r.board.run_for(r.board.time().from_ns(sim::BootLoader::kRunNs + 2'000'000));
+    EXPECT_EQ(r.board.time().hz(), 60'000'000u);
+    EXPECT_EQ(gaps(r.board.heartbeat().edges()), kEdgeGaps) << "the fast GPIO handed back at reset and taken again";
 }
 
 } // namespace

@@ -62,12 +62,18 @@ TEST_F(DisplayTiming, StrobesAndTheClearsLeaveTheModuleTheTimeItAsks)
 }
 
 // Every screen toured, the run report has nothing to say but how the chip
-// runs: no display violation, no unexpected access, no note on its clocks.
+// boots and runs: the checksum that programming puts into the image's
+// vector table (its slot 0x14 holds a load of the PC like every other), no
+// display violation, no unexpected access, no note on its clocks.
 TEST_F(DisplayTiming, TheRunReportOfEveryScreenIsPinned)
 {
     std::ostringstream report;
     sim::app::print_run_report(board(), report);
     EXPECT_EQ(report.str(),
+              "boot: the boot loader decides 3 ms after reset (assumed: the user manual's bound, no published run "
+              "time: docs/timing.md)\n"
+              "boot: the vector checksum at 0x14 was 0xE59FF018 in the image, programmed as 0xB8A06F58 (as lpc21isp "
+              "and OpenOCD write it)\n"
               "display: no violations\n"
               "chip: CCLK 12 MHz (the crystal; PLL0 not connected), PCLK 3 MHz (CCLK / 4), MAM off with MAMTIM 7\n"
               "chip: a VPB access takes 4 CCLK in the bridge (assumed, no published figure: docs/timing.md) and "

@@ -22,6 +22,7 @@ using firmware_test::FirmwareTest;
 // A VPB access at PCLK = CCLK / 4: the bridge's 4 clocks, 0 to 3 to PCLK's
 // next edge, 2 PCLK.
 constexpr Cycles kVpbLeast = 12, kVpbMost = 15;
+const std::uint32_t kE = 1u << sim::wire(sim::Hd44780::Signal::E).pin;   // the display's E
 
 class FirmwareTiming : public FirmwareTest {
 public:
@@ -69,6 +70,19 @@ public:
     // four int_asc, the time read and the loop's own instructions,
     // 3 889 647 clocks and 598 VPB accesses (3 897 720 at 13.5 clocks an
     // access); the divisions inside int_asc are estimated, hence 0.25 %.
+    // From power-on to lcd_strobe_init's first rise of E: the boot loader's
+    // 3 ms (36000 clocks), then the start-up code, main's copy of its text,
+    // delay_ms(250), delay_msx(15) and lcd_init's first writes, 3 870 876
+    // clocks and 26 VPB accesses, less what the core charges the copies'
+    // 193 loads from flash through a pointer (as RAM: 6 clocks each short).
+    Cycles power_on_to_first_e_rise()
+    {
+        run_ms(330.0);
+        for (const sim::BusAccess& a : board().trace().accesses())
+            if (a.write && a.address == sim::lpc2148::IO1SET && a.value == kE)
+                return a.cycle;
+        return 0;
+    }
     Cycles pass_length()
     {
         boot_to_main_loop();
@@ -88,7 +102,7 @@ private:
     {
         std::vector<Cycles> at;
         for (const sim::BusAccess& a : r.accesses)
-            if (a.write && a.address == sim::lpc2148::IO1CLR && a.value == 1u << 20)
+            if (a.write && a.address == sim::lpc2148::IO1CLR && a.value == kE)
                 at.push_back(a.cycle);
         return at;
     }
@@ -120,6 +134,9 @@ TEST_P(FirmwareTimingTable, MatchesTheHandComputation)
 }
 
 constexpr Cycles kPassByHand = 3'897'720;
+// The boot loader's run at the crystal's 12 MHz, and the start-up's by hand.
+constexpr Cycles kBootLoader = 36'000;
+constexpr Cycles kStartupByHand = 3'870'876 - 193 * 6;
 
 INSTANTIATE_TEST_SUITE_P(
     At12MHz, FirmwareTimingTable,
@@ -131,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         Figure{"nibble_gap", 12'588 + 6 * kVpbLeast, 12'588 + 6 * kVpbMost, &FirmwareTiming::nibble_gap},
         Figure{"first_strobe_gap", 280'311 + 2 * kVpbLeast, 280'311 + 2 * kVpbMost, &FirmwareTiming::first_strobe_gap},
         Figure{"second_strobe_gap", 280'311 + 2 * kVpbLeast, 280'311 + 2 * kVpbMost, &FirmwareTiming::second_strobe_gap},
+        Figure{"power_on_to_first_e_rise", kBootLoader + kStartupByHand + 26 * kVpbLeast,
+               kBootLoader + kStartupByHand + 26 * kVpbMost, &FirmwareTiming::power_on_to_first_e_rise},
         Figure{"pass_length", kPassByHand - kPassByHand / 400, kPassByHand + kPassByHand / 400,
                &FirmwareTiming::pass_length}),
     [](const ::testing::TestParamInfo<Figure>& info) { return std::string(info.param.name); });

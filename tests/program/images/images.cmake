@@ -4,7 +4,7 @@ find_program(ARM_GCC arm-none-eabi-gcc REQUIRED)
 
 set(fault_image_dir ${CMAKE_CURRENT_BINARY_DIR}/fault_images)
 set(fault_image_src ${CMAKE_CURRENT_SOURCE_DIR}/program/images)
-set(fault_images stuck_in_abort jump_to_unmapped erased_flash thumb_spinning)
+set(fault_images stuck_in_abort jump_to_unmapped erased_flash thumb_spinning spin_at_reset)
 set(fault_image_files)
 foreach(image ${fault_images})
     add_custom_command(

@@ -24,6 +24,15 @@
     .section .vectors, "ax"
     .global _start
 _start:
+    b       reset           @ 0x00 reset
+    b       .               @ 0x04 undefined instruction
+    b       .               @ 0x08 software interrupt
+    b       .               @ 0x0C prefetch abort
+    b       .               @ 0x10 data abort
+    b       .               @ 0x14 reserved: programming puts the vector checksum here
+    b       .               @ 0x18 IRQ
+    b       .               @ 0x1C FIQ
+reset:
     ldr     r0, =SCB
     mov     r1, #0
     str     r1, [r0, #MAMCR]        @ the MAM off while its timing changes

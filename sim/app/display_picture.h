@@ -1,0 +1,13 @@
+// The display's dot matrix as the --png picture and the page draw it: the
+// module's glyphs (A00 ROM, CGRAM, the cursor's underline), with a CGRAM
+// character the firmware never defined shown as its code in reverse.
+#pragma once
+
+#include "dot_picture.h"
+#include "hd44780.h"
+
+namespace sim::app {
+
+DotGrid display_dot_grid(const Hd44780& lcd);
+
+} // namespace sim::app
