@@ -102,19 +102,44 @@ AccessFault check_access(const lpc2148::Register* reg, unsigned width_bits, bool
     return reg->modelled ? AccessFault::None : AccessFault::NotModelled;
 }
 
+void BusTrace::tally(const BusAccess& a, std::uint64_t count)
+{
+    if (a.expected())
+        return;
+    const std::uint64_t key = std::uint64_t(a.fault) << 48 | std::uint64_t(a.write) << 40 |
+                              std::uint64_t(a.width) << 32 | a.address;
+    auto [at, added] = fault_index_.try_emplace(key, faults_.size());
+    if (added)
+        faults_.push_back({a, 0});
+    faults_[at->second].count += count;
+}
+
 void BusTrace::record(const BusAccess& a)
 {
     if (recording_)
         accesses_.push_back(a);
-    if (!a.expected()) {
-        const std::uint64_t key = std::uint64_t(a.fault) << 48 | std::uint64_t(a.write) << 40 |
-                                  std::uint64_t(a.width) << 32 | a.address;
-        auto [at, added] = fault_index_.try_emplace(key, faults_.size());
-        if (added)
-            faults_.push_back({a, 0});
-        ++faults_[at->second].count;
-    }
+    tally(a, 1);
     listeners_.notify(a);
+    first_listeners_.notify(a);
+}
+
+void BusTrace::record_repeats(std::span<const BusAccess> pass, std::uint64_t passes, Cycles period)
+{
+    if (!recording_ && listeners_.empty()) {
+        // Nobody sees the lines: the tallies are all that is left of them.
+        for (const BusAccess& a : pass)
+            tally(a, passes);
+        return;
+    }
+    for (std::uint64_t n = 1; n <= passes; ++n) {
+        for (BusAccess a : pass) {
+            a.cycle += n * period;
+            if (recording_)
+                accesses_.push_back(a);
+            tally(a, 1);
+            listeners_.notify(a);
+        }
+    }
 }
 
 } // namespace sim

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,18 @@ public:
     // and a write changes nothing (but see BlockNotSelected).
     virtual AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) = 0;
     virtual AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) = 0;
+    // Until which cycle a read made now of this register would give the
+    // same value and fault at every later cycle, and reading it changes
+    // nothing, as long as no write reaches the chip and no event of the time
+    // base runs: during a run those are the only ways a model's state or the
+    // pins it reads can change. A polling loop that reads the register is
+    // skipped only up to that cycle. The default, `now`, promises nothing.
+    virtual Cycles read_holds_until(std::uint32_t offset, unsigned width, Cycles now) const
+    {
+        (void)offset;
+        (void)width;
+        return now;
+    }
 };
 
 // The unexpected accesses of one kind, register, direction and width: how
@@ -89,6 +102,10 @@ public:
     using Listener = Listeners<const BusAccess&>::Listener;
 
     void record(const BusAccess& a);
+    // A polling loop's pass, `pass` (its accesses in order), happens again
+    // `passes` times, each `period` cycles after the one before: recorded and
+    // told as each of those accesses would be.
+    void record_repeats(std::span<const BusAccess> pass, std::uint64_t passes, Cycles period);
     void set_recording(bool on) { recording_ = on; }
     const std::vector<BusAccess>& accesses() const { return accesses_; }
     // In the order each first happened.
@@ -96,13 +113,21 @@ public:
     void clear() { accesses_.clear(); }
     // Told of every access as it is recorded, while the subscription lives.
     [[nodiscard]] Subscription on_access(Listener l) { return listeners_.add(std::move(l)); }
+    // The same for a listener that learns nothing from an access that
+    // repeats one it has just been told of, with nothing else in between:
+    // it is not told of a polling loop's repeated passes.
+    [[nodiscard]] Subscription on_access_but_repeats(Listener l) { return first_listeners_.add(std::move(l)); }
 
 private:
+    // Counts `count` more of an unexpected access.
+    void tally(const BusAccess& a, std::uint64_t count);
+
     bool recording_ = true;
     std::vector<BusAccess> accesses_;
     std::vector<FaultTally> faults_;
     std::map<std::uint64_t, std::size_t> fault_index_;   // by kind, direction, width and address
     Listeners<const BusAccess&> listeners_;
+    Listeners<const BusAccess&> first_listeners_;
 };
 
 } // namespace sim

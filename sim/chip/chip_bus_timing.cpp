@@ -33,6 +33,12 @@ std::optional<unsigned> ChipBusTiming::fixed_fetch_clocks(std::uint32_t address)
     return 1;
 }
 
+std::uint64_t ChipBusTiming::access_phase(Cycles now) const
+{
+    const unsigned divider = scb_.pclk_divider();
+    return (now - scb_.pclk_phase_origin()) % divider | std::uint64_t(divider) << 8;
+}
+
 std::optional<std::uint64_t> ChipBusTiming::steady_state(Cycles now) const
 {
     return scb_.accelerator().steady_state(now);

@@ -37,6 +37,7 @@ public:
     unsigned clocks(BusCycle kind, std::uint32_t address, bool sequential, Cycles at) override;
     std::optional<unsigned> fixed_fetch_clocks(std::uint32_t address) const override;
     std::optional<std::uint64_t> steady_state(Cycles now) const override;
+    std::uint64_t access_phase(Cycles now) const override;
 
     // The clocks of a VPB access that starts at `at`.
     unsigned vpb_access(Cycles at) const;

@@ -27,6 +27,10 @@ public:
     std::string name() const override { return "FIO"; }
     AccessFault read(std::uint32_t offset, unsigned width, std::uint32_t& value) override;
     AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
+    // Reading changes nothing, and what is read changes only with a write
+    // to the registers or a part driving a pin, which happens in an event
+    // or between runs (a press, a release): every read holds.
+    Cycles read_holds_until(std::uint32_t, unsigned, Cycles) const override { return kNever; }
 
 private:
     Gpio& pins_;

@@ -1,5 +1,7 @@
 #include "memory_accelerator.h"
 
+#include "lpc2148_map.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -69,12 +71,21 @@ std::optional<std::uint64_t> MemoryAccelerator::steady_state(Cycles now) const
 {
     if (prefetching_ != kNone && prefetch_done_ > now)
         return std::nullopt;
-    // What decides the clocks of fetches: flash lines take 15 bits, and no
-    // line 16 ones. The data buffer is left out, as a loop of fetches alone
-    // never changes it.
-    const auto field = [](std::uint32_t line) { return std::uint64_t(line & 0xFFFF); };
-    return field(prefetch_buffer_) | field(branch_trail_) << 16 | field(prefetching_) << 32 |
-           std::uint64_t(mode_) << 48 | std::uint64_t(mamtim_) << 50;
+    // What decides the clocks of fetches and data reads, each state its
+    // own number: MAMTIM (1 to 7), and the latches that the mode uses, each
+    // a line of flash (15 bits) or none. Off, every latch is empty; partly
+    // on, the data buffer is.
+    constexpr std::uint64_t kDigits = (lpc2148::kFlashSize >> 4) + 1;
+    const auto digit = [](std::uint32_t line) { return line == kNone ? kDigits - 1 : std::uint64_t(line); };
+    constexpr std::uint64_t kPartialStates = kDigits * kDigits * kDigits * 8;
+    std::uint64_t latches = (digit(prefetch_buffer_) * kDigits + digit(branch_trail_)) * kDigits + digit(prefetching_);
+    switch (mode_) {
+    case Mode::Off: return mamtim_;
+    case Mode::Partial: return 8 + latches * 8 + mamtim_;
+    case Mode::Full: break;
+    }
+    latches += digit(data_buffer_) * kDigits * kDigits * kDigits;
+    return 8 + kPartialStates + latches * 8 + mamtim_;
 }
 
 } // namespace sim

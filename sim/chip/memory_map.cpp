@@ -5,6 +5,7 @@
 #include "lpc2148_map.h"
 #include "hex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,7 @@ void MemoryMap::serve(Cpu& cpu)
 {
     cpu_ = &cpu;
     cpu.set_data_bus(*this);
+    cpu.set_polled_bus(*this);
 }
 
 bool MemoryMap::holds_memory(std::uint32_t address, unsigned bytes) const
@@ -127,11 +129,18 @@ std::uint32_t MemoryMap::peripheral_read(std::uint32_t address, unsigned bytes)
     if (cpu_ && !cpu_->before_peripheral_access(address, false))
         return 0;
     BusAccess access{time_.now(), address, std::uint8_t(bytes * 8), false, 0, AccessFault::None};
-    // An unmodelled peripheral reads as 0, as an undriven APB does.
-    if (Window* w = window_at(address))
+    // An unmodelled peripheral reads as 0, as an undriven APB does, and
+    // always will.
+    Cycles holds_until = kNever;
+    if (Window* w = window_at(address)) {
+        if (pass_open_)
+            holds_until = w->device->read_holds_until(address - w->base, access.width, access.cycle);
         access.fault = w->device->read(address - w->base, access.width, access.value);
-    else
+    } else {
         access.fault = unanswered(address);
+    }
+    if (pass_open_)
+        keep_in_pass(access, holds_until);
     trace_.record(access);
     return access.value;
 }
@@ -145,7 +154,40 @@ void MemoryMap::peripheral_write(std::uint32_t address, unsigned bytes, std::uin
         access.fault = w->device->write(address - w->base, access.width, value);
     else
         access.fault = unanswered(address);
+    if (pass_open_)
+        keep_in_pass(access, access.cycle);
     trace_.record(access);
+}
+
+void MemoryMap::begin_pass()
+{
+    pass_open_ = true;
+    pass_repeats_ = true;
+    pass_holds_until_ = kNever;
+    pass_.clear();
+}
+
+void MemoryMap::keep_in_pass(const BusAccess& access, Cycles holds_until)
+{
+    // A write changes what the next pass would meet.
+    if (access.write || pass_.size() == kPassAccesses) {
+        pass_open_ = pass_repeats_ = false;
+        return;
+    }
+    pass_.push_back(access);
+    pass_holds_until_ = std::min(pass_holds_until_, holds_until);
+}
+
+std::optional<Cycles> MemoryMap::pass_repeats_until() const
+{
+    if (!pass_repeats_ || pass_.empty())
+        return std::nullopt;
+    return pass_holds_until_;
+}
+
+void MemoryMap::repeat_pass(std::uint64_t passes, Cycles period)
+{
+    trace_.record_repeats(pass_, passes, period);
 }
 
 void MemoryMap::check_host_range(std::uint32_t address, std::size_t length) const

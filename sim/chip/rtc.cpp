@@ -103,6 +103,14 @@ AccessFault Rtc::read(std::uint32_t offset, unsigned width, std::uint32_t& value
     return AccessFault::None;
 }
 
+Cycles Rtc::read_holds_until(std::uint32_t offset, unsigned, Cycles) const
+{
+    switch (lpc2148::kRtcBase + offset) {
+    case SEC: case MIN: case HOUR: return next_tick();
+    default: return kNever;
+    }
+}
+
 AccessFault Rtc::write(std::uint32_t offset, unsigned width, std::uint32_t value)
 {
     const std::uint32_t address = lpc2148::kRtcBase + offset;

@@ -46,6 +46,9 @@ public:
     // bits) and changes nothing: the test modes make the counters misbehave
     // on the chip, and no firmware has a reason to set them.
     AccessFault write(std::uint32_t offset, unsigned width, std::uint32_t value) override;
+    // The counters hold until the next second boundary; CCR, and the
+    // registers answered as not modelled, until a write.
+    Cycles read_holds_until(std::uint32_t offset, unsigned width, Cycles now) const override;
 
     // Host side, for the board and the tests. Setters take effect now and
     // leave the sub-second phase where it is.

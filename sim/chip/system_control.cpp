@@ -39,8 +39,8 @@ SystemControl::SystemControl(TimeBase& time, BusTrace& trace, Gpio& gpio, std::u
     : time_(time), gpio_(gpio), pll_(time, xtal_hz, [this](std::string text) { note(std::move(text)); })
 {
     // The feed must come on consecutive VPB bus cycles: any other one
-    // between its two writes voids it.
-    watch_feed_ = trace.on_access([this](const BusAccess& a) {
+    // between its two writes voids it (once: a repeat voids nothing more).
+    watch_feed_ = trace.on_access_but_repeats([this](const BusAccess& a) {
         if (lpc2148::in_apb(a.address) && !(a.write && a.address == lpc2148::PLL0FEED))
             pll_.interrupt_feed();
     });

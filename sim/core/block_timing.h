@@ -56,6 +56,11 @@ struct TimedBlock {
     std::optional<CountedLoop> loop;
     // The instructions the simulator executes itself (emulator_differences.h).
     std::vector<std::uint16_t> own;
+    // What the CPU's loop skipping found out about the block, once:
+    // whether it can be part of a polling loop, whether register-only code
+    // from it leads to a counted loop (cpu_poll_skip.cpp, cpu_nest_skip.cpp).
+    mutable std::optional<bool> may_poll;
+    mutable std::optional<bool> leads_to_counted_loop;
 
     std::uint32_t count() const { return std::uint32_t(instructions.size()); }
     std::uint32_t end_address() const { return address + size; }

@@ -37,6 +37,14 @@ public:
         (void)now;
         return 0;
     }
+    // Where the clock that peripheral accesses wait for (PCLK) stands
+    // against CCLK at `now`: accesses at equal offsets from two moments
+    // with equal phases take equal clocks.
+    virtual std::uint64_t access_phase(Cycles now) const
+    {
+        (void)now;
+        return 0;
+    }
 };
 
 // Every bus cycle takes one clock: memory without wait states, as an

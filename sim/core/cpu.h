@@ -21,6 +21,8 @@
 #include "bus_timing.h"
 #include "debug_points.h"
 #include "listeners.h"
+#include "polled_bus.h"
+#include "register_only.h"
 #include "run_state.h"
 #include "stop_hooks.h"
 #include "time_base.h"
@@ -30,6 +32,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -110,12 +113,21 @@ public:
     // memory map sets itself. It must outlive the CPU.
     void set_data_bus(DataBus& bus) { data_bus_ = &bus; }
 
-    // Counted busy-wait loops jump over their passes at once, in the same
-    // virtual time and to the same state as when run pass by pass (on
-    // unless switched off).
+    // Where a polling loop's peripheral accesses are kept and repeated
+    // (cpu_poll_skip.cpp); the memory map sets itself. It must outlive the
+    // CPU.
+    void set_polled_bus(PolledBus& bus) { polled_bus_ = &bus; }
+
+    // Counted busy-wait loops, and polling loops that read a peripheral
+    // until an event changes what they read, jump over their passes at
+    // once, in the same virtual time, to the same state and with the same
+    // peripheral accesses as when run pass by pass (on unless switched
+    // off; polling loops are run pass by pass while a breakpoint, a
+    // watchpoint, a step or an interrupt line could act between passes).
     void set_loop_skipping(bool on) { skip_loops_ = on; }
     // Passes jumped over so far; instructions_executed() counts theirs too.
     std::uint64_t loop_passes_skipped() const { return passes_skipped_; }
+    std::uint64_t polling_passes_skipped() const { return polling_passes_skipped_; }
 
     // The breakpoints and watchpoints that every run stops at. A run stops
     // in front of a breakpoint's instruction (reason Breakpoint), and in
@@ -199,6 +211,37 @@ private:
         std::uint32_t index;        // instruction inside the block
         unsigned number;            // k-th transfer of that instruction
         std::uint32_t address;      // of the instruction
+    };
+    using CoreRegisters = RegisterFile;
+    struct CodeWord {
+        enum class Kind : std::uint8_t { Other, RegisterOnly, LiteralLoad };
+        Kind kind = Kind::Other;
+        std::uint32_t word = 0;
+        Instruction decoded;
+        std::uint32_t literal = 0;             // where a LiteralLoad reads
+        unsigned literal_bytes = 0;
+        std::optional<CountedLoop> loop;       // a counted loop starts here
+        unsigned loop_words = 0;
+        Cycles loop_body = 0;                  // its internal cycles
+        std::uint16_t names = 0;               // the registers it may read or write, as bits
+        enum class Jump : std::uint8_t { None, Branch, Exchange };
+        Jump jump = Jump::None;                // B or BL, BX
+    };
+    // The search for a polling loop: the blocks met since the last one that
+    // cannot poll, and once one of them came round again, the pass that
+    // began there: the core's registers, time, instructions and bus state
+    // at its start, and the blocks begun since.
+    struct PollWatch {
+        std::array<std::uint32_t, 8> seen{};
+        unsigned seen_count = 0;
+        bool open = false;
+        std::uint32_t head = 0;
+        unsigned blocks = 0;
+        CoreRegisters registers{};
+        Cycles start = 0;
+        std::uint64_t instructions = 0;
+        std::optional<std::uint64_t> bus_state;
+        std::uint64_t phase = 0;
     };
     // The last pass of a counted loop that the emulator ran: what it cost
     // and the bus's state as it began.
@@ -295,6 +338,23 @@ private:
     // Runs the passes of a counted loop that fit before the run's end and
     // the next event, all but the last; true when it skipped any.
     bool skip_counted_loop(const TimedBlock& block);
+    // Follows the blocks for a polling loop, and jumps over the passes of
+    // one that fit before the run's end, the next event and the moment a
+    // read's answer may change; true when it skipped any.
+    bool skip_polling_loop(const TimedBlock& block);
+    // Skipping is off while a breakpoint, a watchpoint, a step or an
+    // interrupt line could act between two blocks.
+    bool nothing_acts_between_blocks() const;
+    // Carries out a delay nest from the block about to run, up to the first
+    // instruction that is neither register-only, nor a constant's load, nor
+    // a counted loop, and short of the next event and the run's end
+    // (cpu_nest_skip.cpp): where the core goes on, if it got anywhere.
+    std::optional<std::uint32_t> run_through_nest(const TimedBlock& block);
+    // The word at `address` as a run through a nest sees it.
+    const CodeWord& code_word(std::uint32_t address);
+    bool leads_to_counted_loop(std::uint32_t address);
+    void open_poll_pass(std::uint32_t head);
+    CoreRegisters core_registers() const;
     // What one pass of the loop costs with its branch taken: from the table
     // when the bus costs its fetches alike; else as the emulator's last
     // pass cost, when the bus's state has come back to what it was then.
@@ -351,6 +411,15 @@ private:
     DebugPoints points_;
     StopHooks stop_hooks_;
     DataBus* data_bus_ = nullptr;
+    PolledBus* polled_bus_ = nullptr;
+    PollWatch poll_;
+    // What runs through delay nests derived from the code.
+    std::unordered_map<std::uint32_t, CodeWord> code_words_;
+    struct RecentWord {
+        std::uint32_t address = 0;
+        const CodeWord* word = nullptr;
+    };
+    std::array<RecentWord, 256> recent_words_{};
     Listeners<const ExceptionTaken&> exception_listeners_;
     std::uint64_t instructions_ = 0;
     bool irq_ = false;
@@ -363,6 +432,7 @@ private:
     bool thumb_ = false;
     bool thumb_known_ = false;
     std::uint64_t passes_skipped_ = 0;
+    std::uint64_t polling_passes_skipped_ = 0;
     // The lines of 16 bytes that hold timed code, and the span they lie in;
     // the code stores rewrote since the last block began.
     std::unordered_set<std::uint32_t> code_lines_;

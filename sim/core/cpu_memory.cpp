@@ -63,6 +63,9 @@ void Cpu::forget_code(std::uint32_t begin, std::uint32_t end)
 {
     blocks_.drop(begin, end);
     last_pass_ = {};
+    poll_ = {};
+    code_words_.clear();
+    recent_words_ = {};
 }
 
 void Cpu::forget_rewritten_code()

@@ -36,8 +36,11 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
     }
     if (clock_stopped_)
         return halt_at(address, StopReason::TimeReached);
-    if (time_.now() >= time_.next_event())
+    if (time_.now() >= time_.next_event()) {
         time_.run_due();
+        // What a polling loop read may have changed.
+        poll_ = {};
+    }
     follow_clock_changes();
     const bool resuming = std::exchange(run_.resuming_block, false);
     if (auto reason = end_of_run(address, resuming))
@@ -67,9 +70,17 @@ void Cpu::on_block(std::uint32_t address, std::uint32_t size)
             return rerun(address, resuming);
     }
     // A skipped loop stands at the start of a later pass: that pass meets
-    // what is due then as if the emulator had just reached it.
-    if (skip_counted_loop(block))
-        return on_block(address, size);
+    // what is due then as if the emulator had just reached it. After a
+    // delay nest the emulator goes on from where it ended.
+    if (skip_loops_) {
+        if (std::optional<std::uint32_t> next = run_through_nest(block)) {
+            if (*next == address)
+                return on_block(address, size);
+            return;
+        }
+        if (skip_counted_loop(block) || skip_polling_loop(block))
+            return on_block(address, size);
+    }
     begin_block(block);
 }
 
@@ -177,6 +188,8 @@ RunResult Cpu::run(RunState request)
 {
     run_ = std::move(request);
     time_.run_due();
+    // Between runs anything may have changed: a pin driven, a register set.
+    poll_ = {};
     if (run_.limit != kNever)
         run_.limit_ns = time_.to_ns(run_.limit);
     run_.clock_changes = time_.clock_changes();

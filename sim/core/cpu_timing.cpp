@@ -32,6 +32,7 @@ const TimedBlock& Cpu::timed_block(std::uint32_t address, std::uint32_t size, bo
 void Cpu::bus_timing_changed()
 {
     last_pass_ = {};
+    poll_ = {};
 }
 
 void Cpu::begin_block(const TimedBlock& block)

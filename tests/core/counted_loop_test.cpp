@@ -3,7 +3,7 @@
 // pass does -- same registers, flags and cycle, whether the loop runs out,
 // the run's time ends inside it or an event falls due during it.
 #include "arm_psr.h"
-#include "board.h"
+#include "core/skipping_pair.h"
 #include "counted_loop.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,7 @@
 namespace sim {
 namespace {
 
-constexpr std::uint32_t kCode = 0x100;
-constexpr std::uint32_t kBranchToSelf = 0xEAFFFFFE;
-// Exception vectors that add up to 0, so that the boot loader hands the
-// core over to the code the test puts in flash (boot_loader.h).
-constexpr std::array<std::uint32_t, 8> kValidVectors{};
+using testing::kCode;
 
 struct LoopCase {
     const char* name;
@@ -98,36 +94,21 @@ TEST(CountedLoop, CountsThatWrapOrNeverEndAreNotWorkedOut)
 }
 
 // The same loop on two boards, one skipping its passes and one not.
-class LoopSkipping : public ::testing::TestWithParam<LoopCase> {
+class LoopSkipping : public ::testing::TestWithParam<LoopCase>, protected testing::SkippingPair {
 protected:
-    LoopSkipping()
+    LoopSkipping() : SkippingPair(GetParam().words, GetParam().r)
     {
-        for (Board* b : {&stepped, &skipping}) {
-            b->memory().write_words(0, kValidVectors);
-            std::vector<std::uint32_t> words = GetParam().words;
-            words.push_back(kBranchToSelf);
-            b->memory().write_words(kCode, words);
-            for (unsigned n = 0; n < 4; ++n)
-                b->cpu().set_reg(n, GetParam().r[n]);
+        for (Board* b : boards())
             b->cpu().set_cpsr((b->cpu().cpsr() & ~psr::kFlags) | psr::kZero | psr::kCarry);
-            b->cpu().set_pc(kCode);
-        }
     }
 
     std::uint32_t exit() const { return kCode + std::uint32_t(4 * GetParam().words.size()); }
 
     void expect_same_state()
     {
-        for (unsigned n = 0; n < 16; ++n)
-            EXPECT_EQ(skipping.cpu().reg(n), stepped.cpu().reg(n)) << "r" << n;
-        EXPECT_EQ(skipping.cpu().cpsr(), stepped.cpu().cpsr());
-        EXPECT_EQ(skipping.time().now(), stepped.time().now());
-        EXPECT_EQ(skipping.cpu().instructions_executed(), stepped.cpu().instructions_executed());
+        SkippingPair::expect_same_state();
         EXPECT_EQ(stepped.cpu().loop_passes_skipped(), 0u);
     }
-
-    Board stepped{BoardConfig{.skip_counted_loops = false}};
-    Board skipping{BoardConfig{.skip_counted_loops = true}};
 };
 
 TEST_P(LoopSkipping, RunsOutAtTheSameCycle)

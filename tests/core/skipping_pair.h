@@ -1,0 +1,63 @@
+// Two boards running the same hand-written code from kCode (after the boot
+// loader has handed over to it), one with loop
+// skipping off and one with it on, and the comparison of what both show:
+// registers, flags, virtual time, instructions and every bus access.
+#pragma once
+
+#include "board.h"
+#include "core/core_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace sim::testing {
+
+// Exception vectors that add up to 0, so that the boot loader hands the
+// core over to the code the test puts in flash (boot_loader.h).
+constexpr std::array<std::uint32_t, 8> kValidVectors{};
+
+struct SkippingPair {
+    // The code, then a branch to itself; r0-r3 as given.
+    SkippingPair(std::span<const std::uint32_t> code, std::array<std::uint32_t, 4> r)
+    {
+        for (Board* b : boards()) {
+            b->memory().write_words(0, kValidVectors);
+            std::vector<std::uint32_t> words(code.begin(), code.end());
+            words.push_back(kBranchToSelf);
+            b->memory().write_words(kCode, words);
+            for (unsigned n = 0; n < r.size(); ++n)
+                b->cpu().set_reg(n, r[n]);
+            b->cpu().set_pc(kCode);
+        }
+    }
+
+    std::array<Board*, 2> boards() { return {&stepped, &skipping}; }
+
+    void run_both(Cycles until)
+    {
+        for (Board* b : boards())
+            ASSERT_EQ(b->run_until(until).reason, StopReason::TimeReached);
+    }
+
+    void expect_same_state()
+    {
+        for (unsigned n = 0; n < 16; ++n)
+            EXPECT_EQ(skipping.cpu().reg(n), stepped.cpu().reg(n)) << "r" << n;
+        EXPECT_EQ(skipping.cpu().cpsr(), stepped.cpu().cpsr());
+        EXPECT_EQ(skipping.time().now(), stepped.time().now());
+        EXPECT_EQ(skipping.cpu().instructions_executed(), stepped.cpu().instructions_executed());
+        const auto& want = stepped.trace().accesses();
+        const auto& got = skipping.trace().accesses();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(describe(got[i]), describe(want[i])) << "access " << i;
+    }
+
+    Board stepped{BoardConfig{.rtc_ccr = 0x11, .skip_counted_loops = false}};
+    Board skipping{BoardConfig{.rtc_ccr = 0x11, .skip_counted_loops = true}};
+};
+
+} // namespace sim::testing
