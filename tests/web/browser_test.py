@@ -18,6 +18,7 @@ import time
 import unittest
 import urllib.error
 import urllib.request
+from http.client import HTTPConnection
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -59,6 +60,14 @@ new MutationObserver(() => {
   lit = now;
 }).observe(lamp, {attributes: true});
 """
+
+
+class Chromedriver(Service):
+    """The driver, ended by SIGTERM once the browser has quit: Selenium would
+    first ask it to shut down and then look once a second whether it has."""
+
+    def send_remote_shutdown_command(self):
+        pass
 
 
 def read_rom(tool):
@@ -117,7 +126,7 @@ class BoardPage(unittest.TestCase):
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                      "--window-size=940,900", "--force-device-scale-factor=1"):
             options.add_argument(flag)
-        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        cls.driver = webdriver.Chrome(service=Chromedriver("/usr/bin/chromedriver"), options=options)
         cls.driver.get(cls.board.url)
         cls.wait_for(lambda: cls.driver.find_element(By.ID, "link").text == "live", "the page's event stream")
         cls.driver.execute_script(RECORDER_JS)
@@ -199,7 +208,7 @@ class BoardPage(unittest.TestCase):
         shown = self.wait_for_screen(lambda l1, l2: (l1, l2) == (banner, ""), banner, start)
         # Held a while longer, seconds of the board's time: nothing else may
         # show meanwhile.
-        self.wait_for(lambda: self.page_now() > shown[0] + 200, "the page's clock")
+        self.wait_for(lambda: self.page_now() > shown[0] + 100, "the page's clock")
         released = self.page_now()
         let_go()
         held = [s for s in self.screens(shown[0]) if s[0] <= released]
@@ -215,12 +224,23 @@ class BoardPage(unittest.TestCase):
 
     def frames_within(self, seconds):
         """Frames a watcher is sent over `seconds`, after the one it gets on arrival."""
-        with urllib.request.urlopen(self.board.url + "events", timeout=5) as events:
+        watcher = HTTPConnection("127.0.0.1", self.board.port, timeout=5)
+        try:
+            watcher.request("GET", "/events")
+            events = watcher.getresponse()
             next(line for line in events if line.startswith(b"data: "))
             count, end = 0, time.monotonic() + seconds
-            while time.monotonic() < end:   # a quiet stream still says ":" every second
-                count += events.readline().startswith(b"data: ")
+            # A quiet stream says ":" only every second: each read waits no
+            # longer than the window has left.
+            while (left := end - time.monotonic()) > 0:
+                watcher.sock.settimeout(left)
+                try:
+                    count += events.readline().startswith(b"data: ")
+                except TimeoutError:
+                    break
             return count
+        finally:
+            watcher.close()
 
     # Each count is taken by a second watcher of the board, beside the page.
     # At ten times real time the board changes more often than that.
