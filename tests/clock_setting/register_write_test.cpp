@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FirstStepInMinutes,
 // earlier in the dialog, and counting goes on from each value written.
 TEST_F(ClockSettingWrites, ClockRunsOnBetweenTheWrites)
 {
-    config.rtc_time = {12, 34, 56};
+    // The minutes are written some 8 s in, a few seconds before the seconds
+    // carry.
+    config.rtc_time = {12, 34, 49};
     enter_dialog();
     const std::size_t ccr_writes_before = ccr_writes();
 

@@ -108,6 +108,8 @@ TEST(GdbProgramExit, TheDebuggerIsToldRunningOrHalted)
         }
         served.exit_target(c.status);
         EXPECT_EQ(client.next_packet(), c.told) << c.what;
+        // Told, the debugger hangs up; the server closes its end in turn.
+        client.hang_up();
         EXPECT_EQ(client.next_packet(), "") << c.what;
         EXPECT_TRUE(client.closed()) << c.what;
         EXPECT_EQ(served.events(), std::vector{Event::Attached}) << c.what;

@@ -33,6 +33,11 @@ LoopbackClient::~LoopbackClient()
     close();
 }
 
+void LoopbackClient::hang_up()
+{
+    ::shutdown(fd_, SHUT_WR);
+}
+
 void LoopbackClient::close()
 {
     if (fd_ >= 0)

@@ -24,6 +24,9 @@ public:
     // the server closed the connection instead.
     std::string next_packet();
     bool closed() const { return closed_; }
+    // Sends no more, as GDB does once told the program exited; what the
+    // server still sends, and its close, can still be read.
+    void hang_up();
     void close();
 
 private:

@@ -147,7 +147,7 @@ TEST_F(DebuggedView, TheBoardStaysInSightAndRunsAtItsOwnPace)
     EXPECT_NE(pane.screen().find("t 0.000 s"), std::string::npos) << "halted:\n" << pane.screen();
     auto gdb = std::async(std::launch::async, [&] { return run_gdb(port, {"continue"}, firmware_elf()); });
     ASSERT_TRUE(pane.shows(": running")) << pane.screen();
-    ASSERT_TRUE(pane.shows("12:00:01")) << pane.screen();
+    ASSERT_TRUE(pane.shows("GCC ARM - Inicio")) << "the splash, at 0.55 s:\n" << pane.screen();
     const std::string screen = pane.screen();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_NE(screen.find("real time"), std::string::npos) << screen;
@@ -165,6 +165,7 @@ TEST_F(DebuggedView, AfterADetachTheBoardRunsOnUntilQ)
     const std::string said = run_gdb(port, {"detach"});
     EXPECT_NE(said.find("[Inferior 1 (Remote target) detached]"), std::string::npos) << said;
     EXPECT_TRUE(pane.shows(": no debugger")) << pane.screen();
+    pane.type("3");   // ten times real time: its pace is the other test's
     EXPECT_TRUE(pane.shows("12:00:01")) << "the board runs on:\n" << pane.screen();
     pane.type("q");
     ASSERT_TRUE(pane.shows("exit=0")) << pane.screen();

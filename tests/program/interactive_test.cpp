@@ -1,9 +1,11 @@
 // The terminal view driven as a person drives it, in a tmux pane of fixed
-// size: the board comes up, select held and let go opens the reading mode,
-// q quits and leaves the terminal as it was; so does a signal from outside.
-// R resets the board into the clock dialog, with the hint for its field; a
-// terminal too small says which size it needs in lines that fit it, and at
-// that size the whole view fits; a dumb terminal gets plain frames.
+// size, the board at ten times real time (key 3) where its pace is not
+// what is watched: the board comes up, select held and let go opens the
+// reading mode, q quits and leaves the terminal as it was; so does a signal
+// from outside. R resets the board into the clock dialog, with the hint for
+// its field; a terminal too small says which size it needs in lines that
+// fit it, and at that size the whole view fits; a dumb terminal gets plain
+// frames.
 #include "program/sim_program.h"
 #include "program/tmux_pane.h"
 
@@ -20,18 +22,20 @@ TEST(TerminalView, HeldSelectReadsTheFirstPageThenQuitRestoresTheTerminal)
     if (!have_tmux())
         GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
-    pane.start_sim("--rtc 12:34:56");
+    pane.start_sim("--rtc 12:34:00");
 
     // The view replaces the typed command, which holds the time too; the
     // rate of the heartbeat shows once the main loop runs, past the
     // power-up test of select.
     ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
+    pane.type("3");
     ASSERT_TRUE(pane.shows(" Hz")) << pane.screen();
-    EXPECT_NE(pane.screen().find("12:34:5"), std::string::npos) << pane.screen();
+    EXPECT_NE(pane.screen().find("12:34:"), std::string::npos) << pane.screen();
 
-    // The main loop looks at the buttons once a pass, some 325 ms apart: a
-    // tap of 200 ms may fall between two looks, as a short press does on
-    // the board. Held, select clears the display; let go, the page shows.
+    // The main loop looks at the buttons once a pass, some 325 ms of the
+    // board's time apart: a tap of 200 ms may fall between two looks, as a
+    // short press does on the board. Held, select clears the display; let
+    // go, the page shows, and stays.
     pane.type("S");
     ASSERT_TRUE(pane.shows("pressed")) << pane.screen();
     ASSERT_TRUE(pane.shows("Qudez", false)) << "the marquee is cleared:\n" << pane.screen();
@@ -52,6 +56,8 @@ TEST(TerminalView, SelectHeldFromPowerUpOpensTheClockDialogOnRelease)
         GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
     pane.start_sim("--hold-select --rtc 12:34:56");
+    ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
+    pane.type("3");
     ASSERT_TRUE(pane.shows("Acertar RTC")) << pane.screen();
     EXPECT_NE(pane.screen().find("pressed"), std::string::npos) << "select shown held:\n" << pane.screen();
 
@@ -84,14 +90,20 @@ TEST(TerminalView, ShiftRResetsIntoTheClockDialogWithItsHint)
     if (!have_tmux())
         GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
-    pane.start_sim("--rtc 12:34:56");
+    pane.start_sim("--rtc 12:00:00");
+    ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
+    pane.type("3");
     ASSERT_TRUE(pane.shows("select opens the reading mode")) << pane.screen();
+    // The splash at real pace, long enough to be seen.
+    pane.type("2");
+    ASSERT_TRUE(pane.shows("x10 real time", false)) << pane.screen();
     pane.type("R");
     ASSERT_TRUE(pane.shows("GCC ARM - Inicio")) << pane.screen();
+    pane.type("3");
     ASSERT_TRUE(pane.shows("Hora:")) << pane.screen();
     EXPECT_TRUE(pane.shows("hours: INC +1, DEC -1 a press")) << pane.screen();
     EXPECT_EQ(pane.screen().find("pressed"), std::string::npos) << "select let go:\n" << pane.screen();
-    EXPECT_NE(pane.screen().find("RTC 12:34:"), std::string::npos) << "the RTC kept its time:\n" << pane.screen();
+    EXPECT_NE(pane.screen().find("RTC 12:0"), std::string::npos) << "the RTC kept its time:\n" << pane.screen();
     pane.type("4");
     EXPECT_TRUE(pane.shows("fast")) << pane.screen();
     pane.type("q");

@@ -65,7 +65,7 @@ TEST(ASignal, EndsARunWhoseFirmwareNeverLeavesALoop)
     // peripheral, schedules nothing, and ends no run of its own accord.
     SimProcess sim({"--for", "24h", std::string(TEST_DATA_DIR) + "/fault_images/thumb_spinning.elf"});
     ASSERT_TRUE(sim.handles(SIGTERM));
-    ASSERT_TRUE(sim.computed(0.5)) << "the loop is reached in a few microseconds of virtual time";
+    ASSERT_TRUE(sim.computed(0.1)) << "the loop is reached in a few microseconds of virtual time";
     sim.send(SIGTERM);
     ProgramRun run = sim.wait();
     EXPECT_EQ(run.status, 3) << "the stuck core outranks the signal: " << run.err;

@@ -76,7 +76,7 @@ bool TmuxPane::shows(const std::string& text, bool shown)
     while ((screen().find(text) != std::string::npos) != shown) {
         if (std::chrono::steady_clock::now() > give_up)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }

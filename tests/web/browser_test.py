@@ -5,7 +5,9 @@ dot by dot and matched against the A00 ROM, the buttons are pressed and held
 with the mouse, and requests from another site are refused.
 
 Runs in wall time, as a browser does: every step waits on a condition with a
-generous limit, never for a fixed time."""
+generous limit, never for a fixed time. The board runs at real pace while
+the splash and the lamp are looked at, then ten times faster, set with the
+page's own speed control: the rest is about what shows, not how fast."""
 
 import argparse
 import re
@@ -16,11 +18,13 @@ import time
 import unittest
 import urllib.error
 import urllib.request
+from http.client import HTTPConnection
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.select import Select
 
 ARGS = None
 WAIT_S = 8.0   # the longest any one thing the board does may take to show
@@ -56,6 +60,14 @@ new MutationObserver(() => {
   lit = now;
 }).observe(lamp, {attributes: true});
 """
+
+
+class Chromedriver(Service):
+    """The driver, ended by SIGTERM once the browser has quit: Selenium would
+    first ask it to shut down and then look once a second whether it has."""
+
+    def send_remote_shutdown_command(self):
+        pass
 
 
 def read_rom(tool):
@@ -114,7 +126,7 @@ class BoardPage(unittest.TestCase):
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                      "--window-size=940,900", "--force-device-scale-factor=1"):
             options.add_argument(flag)
-        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        cls.driver = webdriver.Chrome(service=Chromedriver("/usr/bin/chromedriver"), options=options)
         cls.driver.get(cls.board.url)
         cls.wait_for(lambda: cls.driver.find_element(By.ID, "link").text == "live", "the page's event stream")
         cls.driver.execute_script(RECORDER_JS)
@@ -154,28 +166,21 @@ class BoardPage(unittest.TestCase):
     def button(self, element_id):
         return self.driver.find_element(By.ID, element_id)
 
+    # The pointer jumps to the button: a person's quarter-second glide there
+    # tests nothing.
     def hold(self, element_id):
-        ActionChains(self.driver).click_and_hold(self.button(element_id)).perform()
+        ActionChains(self.driver, duration=0).click_and_hold(self.button(element_id)).perform()
 
     def let_go(self, element_id):
-        ActionChains(self.driver).release(self.button(element_id)).perform()
+        ActionChains(self.driver, duration=0).release(self.button(element_id)).perform()
 
-    def test_1_reset_shows_the_splash_then_the_name_and_the_clock(self):
-        start = self.page_now()
-        self.button("reset").click()
-        splash = self.wait_for_screen(lambda l1, l2: (l1, l2) == ("GCC ARM - Inicio", "Tolvane K. Qudez"),
-                                      "the splash screen", start)
-        clock = self.wait_for_screen(
-            lambda l1, l2: l1 == "Tolvane K. Qudez" and re.fullmatch(r" *12:3[4-9]:\d\d", l2),
-            "the name and the clock", splash[0])
-        self.assertGreater(clock[0], splash[0])
+    def lamp_rises(self):
+        return self.driver.execute_script("return window.__lamp;")
 
-    def test_2_the_lamp_blinks_at_the_heartbeats_rate(self):
-        start = self.page_now()
-        rises = self.wait_for(
-            lambda: [t for t in self.driver.execute_script("return window.__lamp;") if t >= start][:8]
-            if len([t for t in self.driver.execute_script("return window.__lamp;") if t >= start]) >= 8 else None,
-            "eight blinks of the lamp")
+    # The board has run since the page came up: its main loop blinks the lamp.
+    def test_1_the_lamp_blinks_at_the_heartbeats_rate(self):
+        rises = self.wait_for(lambda: self.lamp_rises()[:5] if len(self.lamp_rises()) >= 5 else None,
+                              "five blinks of the lamp")
         period_s = (rises[-1] - rises[0]) / (len(rises) - 1) / 1000
         rate = self.button("lamp-rate").text
         hz = float(re.fullmatch(r"([\d.]+) Hz", rate).group(1))
@@ -183,12 +188,27 @@ class BoardPage(unittest.TestCase):
                                msg=f"lamp blinked every {period_s:.3f} s, the page says {rate}")
         self.driver.save_screenshot(ARGS.screenshot)
 
+    # The splash at real pace, then the speed control set to ten times that
+    # for the rest of the tests.
+    def test_2_reset_shows_the_splash_then_ten_times_faster_the_name_and_the_clock(self):
+        start = self.page_now()
+        self.button("reset").click()
+        splash = self.wait_for_screen(lambda l1, l2: (l1, l2) == ("GCC ARM - Inicio", "Tolvane K. Qudez"),
+                                      "the splash screen", start)
+        Select(self.button("speed")).select_by_value("x10")
+        self.wait_for(lambda: "x10 real time" in self.button("status").text, "the board at ten times real time")
+        clock = self.wait_for_screen(
+            lambda l1, l2: l1 == "Tolvane K. Qudez" and re.fullmatch(r" *12:3[4-9]:\d\d", l2),
+            "the name and the clock", splash[0])
+        self.assertGreater(clock[0], splash[0])
+
     def banner_shown_while_held(self, banner, hold, let_go):
         start = self.page_now()
         hold()
         shown = self.wait_for_screen(lambda l1, l2: (l1, l2) == (banner, ""), banner, start)
-        # Held a while longer: nothing else may show meanwhile.
-        self.wait_for(lambda: self.page_now() > shown[0] + 700, "the page's clock")
+        # Held a while longer, seconds of the board's time: nothing else may
+        # show meanwhile.
+        self.wait_for(lambda: self.page_now() > shown[0] + 100, "the page's clock")
         released = self.page_now()
         let_go()
         held = [s for s in self.screens(shown[0]) if s[0] <= released]
@@ -204,24 +224,36 @@ class BoardPage(unittest.TestCase):
 
     def frames_within(self, seconds):
         """Frames a watcher is sent over `seconds`, after the one it gets on arrival."""
-        with urllib.request.urlopen(self.board.url + "events", timeout=5) as events:
+        watcher = HTTPConnection("127.0.0.1", self.board.port, timeout=5)
+        try:
+            watcher.request("GET", "/events")
+            events = watcher.getresponse()
             next(line for line in events if line.startswith(b"data: "))
             count, end = 0, time.monotonic() + seconds
-            while time.monotonic() < end:   # a quiet stream still says ":" every second
-                count += events.readline().startswith(b"data: ")
+            # A quiet stream says ":" only every second: each read waits no
+            # longer than the window has left.
+            while (left := end - time.monotonic()) > 0:
+                watcher.sock.settimeout(left)
+                try:
+                    count += events.readline().startswith(b"data: ")
+                except TimeoutError:
+                    break
             return count
+        finally:
+            watcher.close()
 
     # Each count is taken by a second watcher of the board, beside the page.
+    # At ten times real time the board changes more often than that.
     def test_4_frames_come_on_change_at_most_30_a_second_and_none_while_paused(self):
         self.assertLessEqual(self.frames_within(1.0), 34)
         self.assertEqual(http(self.board.url + "control", b"pause")[0], 204)
         try:
             self.wait_for(lambda: self.button("pause").text == "resume", "the page to show the pause")
-            self.assertEqual(self.frames_within(1.5), 0)
+            self.assertEqual(self.frames_within(0.5), 0)
         finally:
             http(self.board.url + "control", b"resume")
         self.wait_for(lambda: self.button("pause").text == "pause", "the page to show the board running")
-        self.assertGreater(self.frames_within(1.0), 3)
+        self.assertGreater(self.frames_within(0.5), 3)
 
     def test_5_another_client_works_the_same_board(self):
         start = self.page_now()
@@ -235,14 +267,19 @@ class BoardPage(unittest.TestCase):
     def test_6_select_opens_the_reading_mode(self):
         start = self.page_now()
         self.hold("button-select")
-        self.wait_for(lambda: self.page_now() > start + 700, "the page's clock")
+        # Held, select clears the display; let go, the page shows.
+        self.wait_for(lambda: "down" in self.button("button-select").get_attribute("class"), "select held")
+        self.wait_for_screen(lambda l1, l2: (l1, l2) == ("", ""), "the display cleared", start)
         self.let_go("button-select")
         self.wait_for_screen(lambda l1, l2: l1 == "O relogio deste", "the reading mode's first page", start)
 
     def test_7_reset_with_select_asks_to_set_the_clock(self):
         start = self.page_now()
         self.button("reset-select").click()
-        self.wait_for_screen(lambda l1, l2: l1 == "Acertar RTC", "\"Acertar RTC\"", start)
+        # The board lets go of select once the firmware asks: the dialog's
+        # first field opens.
+        self.wait_for_screen(lambda l1, l2: l1 == "Hora:", "the hours field", start)
+        self.wait_for(lambda: "down" not in self.button("button-select").get_attribute("class"), "select let go")
 
     def test_8_another_sites_requests_are_refused(self):
         url = self.board.url + "control"
