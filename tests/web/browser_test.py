@@ -273,13 +273,19 @@ class BoardPage(unittest.TestCase):
         self.let_go("button-select")
         self.wait_for_screen(lambda l1, l2: l1 == "O relogio deste", "the reading mode's first page", start)
 
+    # At real pace: the firmware's question stays up a tenth of a second
+    # after the board lets go of select, too short at ten times that.
     def test_7_reset_with_select_asks_to_set_the_clock(self):
+        Select(self.button("speed")).select_by_value("x1")
+        self.wait_for(lambda: "x10 real time" not in self.button("status").text, "the board at real pace")
         start = self.page_now()
         self.button("reset-select").click()
+        asked = self.wait_for_screen(lambda l1, l2: (l1, l2) == ("Acertar RTC", ""), "Acertar RTC", start)
         # The board lets go of select once the firmware asks: the dialog's
         # first field opens.
-        self.wait_for_screen(lambda l1, l2: l1 == "Hora:", "the hours field", start)
+        self.wait_for_screen(lambda l1, l2: l1 == "Hora:", "the hours field", asked[0])
         self.wait_for(lambda: "down" not in self.button("button-select").get_attribute("class"), "select let go")
+        Select(self.button("speed")).select_by_value("x10")
 
     def test_8_another_sites_requests_are_refused(self):
         url = self.board.url + "control"
