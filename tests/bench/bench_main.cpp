@@ -31,8 +31,9 @@ double seconds_since(Clock::time_point start)
 
 struct Speed {
     double virtual_per_wall;
-    double instructions_per_second;   // as the firmware sees them, skipped passes included
-    double emulated_per_second;       // those the emulator ran
+    // As the firmware sees them, skipped passes included; with skipping
+    // off, every one of them ran in the emulator.
+    double instructions_per_second;
 };
 
 // A state the firmware stands in, reached with the button models in
@@ -99,15 +100,12 @@ Speed speed(const sim::ElfImage& image, const State& state, bool skip_loops, dou
     state.enter(board);
     expect_line1(board, state, "as it is entered");
     sim::Cpu& cpu = board.cpu();
-    std::uint64_t executed = cpu.instructions_executed(), skipped = cpu.loop_passes_skipped();
+    const std::uint64_t executed = cpu.instructions_executed();
     auto start = Clock::now();
     board.run_for(board.time().from_seconds(virtual_s));
     double wall = seconds_since(start);
     expect_line1(board, state, "at the end");
-    double all = double(cpu.instructions_executed() - executed);
-    // A skipped pass of the firmware's delay loops is two instructions.
-    double emulated = all - 2.0 * double(cpu.loop_passes_skipped() - skipped);
-    return {virtual_s / wall, all / wall, emulated / wall};
+    return {virtual_s / wall, double(cpu.instructions_executed() - executed) / wall};
 }
 
 // Resident memory of this process, in KiB.
@@ -236,10 +234,8 @@ int main(int argc, char** argv)
             const StateSpeeds& s = speeds[i];
             std::printf("| %s: real-time factor (x) | %.0f | %.1f | measured over %.0f virtual s |\n", name,
                         s.on.virtual_per_wall, s.off.virtual_per_wall, kStateSeconds);
-            std::printf("| %s: firmware instructions (M/s) | %.0f | %.0f | skipped passes counted |\n", name,
-                        s.on.instructions_per_second / 1e6, s.off.instructions_per_second / 1e6);
-            std::printf("| %s: emulated instructions (M/s) | %.0f | %.0f | those the emulator ran |\n", name,
-                        s.on.emulated_per_second / 1e6, s.off.emulated_per_second / 1e6);
+            std::printf("| %s: firmware instructions (M/s) | %.0f | %.0f | skipped ones counted; off: all emulated |\n",
+                        name, s.on.instructions_per_second / 1e6, s.off.instructions_per_second / 1e6);
         }
         std::printf("| 24-virtual-hour soak, seed 1 (min wall) | %.1f | - | %s |\n", soak_24h_min,
                     soak_hours == 24 ? "measured, as make soak runs it"
