@@ -18,7 +18,7 @@
 // some 3.4 MHz, LPC2000 users' group) gives about the same.
 //
 // Source: UM10139 (LPC214x user manual), chapters "Memory addressing" (the
-// local bus, AHB and VPB) and "VPB divider"; the AMBA 2 specification (ARM
+// local bus, AHB and VPB) and "VPB divider"; ARM's AMBA 2 document (ARM
 // IHI 0011A) for the APB transfer's two cycles.
 #pragma once
 
