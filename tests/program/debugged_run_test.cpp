@@ -129,8 +129,6 @@ class DebuggedView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!have_tmux())
-            GTEST_SKIP() << "tmux is not installed";
         ASSERT_TRUE(gdbtest::gdb_multiarch_installed()) << "gdb-multiarch is missing: run tools/install-deps";
         pane.start_sim("--rtc 12:00:00 --gdb " + std::to_string(port));
         ASSERT_TRUE(pane.shows("gdb 127.0.0.1:" + std::to_string(port) + ": waiting for a debugger"))

@@ -19,8 +19,6 @@ namespace {
 
 TEST(TerminalView, HeldSelectReadsTheFirstPageThenQuitRestoresTheTerminal)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
     pane.start_sim("--rtc 12:34:00");
 
@@ -52,8 +50,6 @@ TEST(TerminalView, HeldSelectReadsTheFirstPageThenQuitRestoresTheTerminal)
 
 TEST(TerminalView, SelectHeldFromPowerUpOpensTheClockDialogOnRelease)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
     pane.start_sim("--hold-select --rtc 12:34:56");
     ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
@@ -70,8 +66,6 @@ TEST(TerminalView, SelectHeldFromPowerUpOpensTheClockDialogOnRelease)
 
 TEST(TerminalView, ASignalFromOutsideLeavesTheTerminalAsItWas)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
     pane.start_sim("--rtc 12:34:56");
     ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
@@ -87,8 +81,6 @@ TEST(TerminalView, ASignalFromOutsideLeavesTheTerminalAsItWas)
 
 TEST(TerminalView, ShiftRResetsIntoTheClockDialogWithItsHint)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
     pane.start_sim("--rtc 12:00:00");
     ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
@@ -112,8 +104,6 @@ TEST(TerminalView, ShiftRResetsIntoTheClockDialogWithItsHint)
 
 TEST(TerminalView, ATooSmallTerminalIsToldTheSizeThatThenHoldsTheWholeView)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
     pane.start_sim("--rtc 12:34:56");
     ASSERT_TRUE(pane.shows("[ select ]")) << pane.screen();
@@ -135,8 +125,6 @@ TEST(TerminalView, ATooSmallTerminalIsToldTheSizeThatThenHoldsTheWholeView)
 
 TEST(TerminalView, ADumbTerminalGetsTheFramesAsLinesOfText)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane;
     pane.start_sim("--for 2s --rtc 12:34:56", "TERM=dumb");
     ASSERT_TRUE(pane.shows("exit=0")) << pane.screen();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace program_test {
@@ -27,10 +28,10 @@ std::string output_of(const std::string& command)
 
 } // namespace
 
-bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
 TmuxPane::TmuxPane() : socket_("lpc2148-sim-test-" + std::to_string(getpid()))
 {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+        throw std::runtime_error("tmux is missing: run tools/install-deps");
     tmux("-f /dev/null new-session -d -x 80 -y 24 'env LANG=C.UTF-8 sh'");
 }
 

@@ -11,10 +11,9 @@
 
 namespace program_test {
 
-bool have_tmux();
-
 class TmuxPane {
 public:
+    // Throws where tmux is not installed.
     TmuxPane();
     ~TmuxPane();
     TmuxPane(const TmuxPane&) = delete;
