@@ -23,8 +23,6 @@ std::string rate(double hz)
     return text;
 }
 
-std::string two_digits(unsigned n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
-
 } // namespace
 
 ExpectationWatch::ExpectationWatch(Board& board, std::vector<Expectation> expectations,
@@ -121,10 +119,11 @@ std::optional<std::string> ExpectationWatch::mismatch(const Expectation& e) cons
         }
         std::optional<std::string> operator()(const RtcShows& x) const
         {
-            Rtc::Time t = board.rtc().time();
-            if (TimeOfDay{t.hour, t.minute, t.second} == x.time)
+            const Rtc::Time t = board.rtc().time();
+            const TimeOfDay held{t.hour, t.minute, t.second};
+            if (held == x.time)
                 return std::nullopt;
-            return "the RTC held " + two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second);
+            return "the RTC held " + time_of_day_text(held);
         }
     };
     return std::visit(Look{*this, board_}, e.what);

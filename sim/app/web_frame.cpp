@@ -1,5 +1,7 @@
 #include "web_frame.h"
 
+#include "time_of_day.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -47,13 +49,6 @@ std::string cells_hex(const DotGrid& dots)
     return hex;
 }
 
-std::string rtc_text(const Rtc::Time& t)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(t.hour), unsigned(t.minute), unsigned(t.second));
-    return text;
-}
-
 } // namespace
 
 void take_waveform(WebFrame& frame, const PinHistory& history, std::uint64_t now_ns, std::uint64_t span_ns)
@@ -84,7 +79,7 @@ std::string frame_json(const WebFrame& f)
     for (std::size_t i = 0; i < f.pressed.size(); ++i)
         j += std::string(i ? "," : "") + (f.pressed[i] ? "true" : "false");
     j += "],\"seconds\":" + json_number(f.seconds);
-    j += ",\"rtc\":" + json_string(rtc_text(f.rtc));
+    j += ",\"rtc\":" + json_string(time_of_day_text({f.rtc.hour, f.rtc.minute, f.rtc.second}));
     j += ",\"clocks\":" + json_string(f.clocks);
     j += ",\"pace\":" + json_string(f.pace);
     j += std::string(",\"paused\":") + (f.paused ? "true" : "false");

@@ -8,7 +8,6 @@
 #include "time_of_day.h"
 #include "user_text.h"
 
-#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,13 +41,6 @@ ButtonId button_named(const std::vector<std::string>& words)
     if (auto id = parse_button(words[1]))
         return *id;
     throw std::invalid_argument("no button " + quoted(words[1]) + ": inc, dec or select");
-}
-
-std::string two_digits(unsigned n)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02u", n % 100);
-    return text;
 }
 
 } // namespace
@@ -102,7 +94,7 @@ std::string BoardGdbTarget::rtc(const std::vector<std::string>& words)
         set_rtc(parse_time_of_day(words[1]));
     }
     const Rtc::Time t = board_.rtc().time();
-    return "RTC " + two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second) + "\n";
+    return "RTC " + time_of_day_text({t.hour, t.minute, t.second}) + "\n";
 }
 
 void BoardGdbTarget::set_rtc(const TimeOfDay& t)

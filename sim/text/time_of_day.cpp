@@ -3,6 +3,7 @@
 #include "user_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,13 @@ TimeOfDay parse_time_of_day(std::string_view text)
     return {parse_unsigned(text.substr(0, 2), 0, 23, "hours"),
             parse_unsigned(text.substr(3, 2), 0, 59, "minutes"),
             parse_unsigned(text.substr(6, 2), 0, 59, "seconds")};
+}
+
+std::string time_of_day_text(const TimeOfDay& t)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hours, t.minutes, t.seconds);
+    return text;
 }
 
 TimeOfDay host_local_time()

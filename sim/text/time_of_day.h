@@ -2,6 +2,7 @@
 // "HH:MM:SS", or read off the host's own clock.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -13,6 +14,9 @@ struct TimeOfDay {
 
 // "HH:MM:SS" on a 24-hour clock; throws std::invalid_argument quoting the text.
 TimeOfDay parse_time_of_day(std::string_view text);
+
+// "HH:MM:SS", as the RTC's counters hold it (each below 64, so two digits).
+std::string time_of_day_text(const TimeOfDay& t);
 
 // The host's local time now. A leap second (:60) reads as :59, since the
 // RTC's seconds counter never holds 60.

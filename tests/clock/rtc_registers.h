@@ -4,10 +4,10 @@
 #pragma once
 
 #include "board.h"
+#include "time_of_day.h"
 #include "lpc2148_map.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace clock_test {
@@ -18,11 +18,6 @@ using sim::lpc2148::MIN;
 using sim::lpc2148::SEC;
 
 // "12:34:56"
-inline std::string clock_text(const sim::Rtc::Time& t)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
-    return text;
-}
+inline std::string clock_text(const sim::Rtc::Time& t) { return sim::time_of_day_text({t.hour, t.minute, t.second}); }
 
 } // namespace clock_test

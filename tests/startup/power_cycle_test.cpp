@@ -6,8 +6,8 @@
 #include "support/firmware_test.h"
 
 #include "rtc.h"
+#include "time_of_day.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,12 +18,7 @@ using firmware_test::visible;
 using sim::ButtonId;
 using sim::Cycles;
 
-std::string clock_text(const sim::Rtc::Time& t)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
-    return text;
-}
+std::string clock_text(const sim::Rtc::Time& t) { return sim::time_of_day_text({t.hour, t.minute, t.second}); }
 
 class PowerCycle : public firmware_test::FirmwareTest {
 protected:
